@@ -1,0 +1,72 @@
+#include "bndl/ExtractBundleFile.h"
+
+#include <array>
+#include <cstdint>
+
+#include "layouts/BndlLayout.h"
+#include "layouts/StoredNames.h"
+#include "platform/ByteBuffer.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+namespace {
+
+constexpr std::size_t InitialEntryCapacity = 65536;
+
+template <typename Record>
+Record ReadRecord(platform::BinaryFile& file) {
+  std::array<char, Record::Size> bytes;
+  file.Read(bytes);
+  return Record::Decode(bytes);
+}
+
+// Moves the read position past the skipped table of count 4-byte values.
+void SkipValues(platform::BinaryFile& file, std::uint32_t count) {
+  const std::int64_t target = file.Position() + 4 * std::int64_t{count};
+  // Positions are signed 32-bit: one beyond that range reads as negative.
+  file.SetPosition(target > INT32_MAX ? -1 : static_cast<std::int32_t>(target));
+}
+
+} // namespace
+
+bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputDir) {
+  if (!platform::FileExists(bundlePath)) return false;
+  platform::BinaryFile bundle = platform::BinaryFile::OpenForReading(bundlePath);
+
+  const auto header = ReadRecord<BndlHeader>(bundle);
+  if (header.Magic != BndlHeader::ExpectedMagic || header.NameTableSize == 0 || header.EntryCount == 0) {
+    bundle.Close();
+    return header.Magic == BndlHeader::ExpectedMagic;
+  }
+
+  platform::ByteBuffer entryData(InitialEntryCapacity);
+  bundle.RequireRemaining(header.NameTableSize);
+  platform::ByteBuffer nameTableBuffer(header.NameTableSize);
+  const auto nameTable = nameTableBuffer.First(header.NameTableSize);
+  bundle.Read(nameTable);
+  std::size_t nameCursor = 0;
+  if (header.SkipCount != 0) SkipValues(bundle, header.SkipCount);
+
+  for (std::uint32_t entry = 0; entry < header.EntryCount; ++entry) {
+    const auto entryHeader = ReadRecord<BndlEntryHeader>(bundle);
+    bundle.RequireRemaining(entryHeader.DataSize);
+    entryData.Reserve(entryHeader.DataSize);
+    const auto data = entryData.First(entryHeader.DataSize);
+    bundle.Read(data);
+
+    const auto name = TakeBndlName(nameTable, nameCursor);
+    if (!name || HasParentFolderPart(name->Name)) {
+      bundle.Close();
+      return false;
+    }
+    nameCursor = name->NextCursor;
+
+    const std::string outputPath = outputDir + platform::StoredNameAsPath(name->Name);
+    platform::CreateFolderChain(std::string(platform::FolderPart(outputPath)));
+    platform::BinaryFile output = platform::BinaryFile::Create(outputPath);
+    output.Write(data);
+    output.Close();
+  }
+  bundle.Close();
+  return true;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+#include "common/ToolProfile.h"
+
+// The batch walk: extracts every container below folder, depth-first, into
+// the mirrored folder below outputDir, and prints one result line each.
+// Both folder strings end in the folder separator.
+void ExtractTree(const ToolProfile& profile, bool deleteAfterExtract, const std::string& folder, const std::string& outputDir);

@@ -1,0 +1,31 @@
+#include "layouts/BndlLayout.h"
+
+#include <algorithm>
+
+#include "layouts/LittleEndian.h"
+
+BndlHeader BndlHeader::Decode(std::span<const char, Size> bytes) {
+  return BndlHeader{
+      .Magic = le::U32(bytes, 0),
+      // 4: Reserved04, not read
+      .NameTableSize = le::U32(bytes, 8),
+      // 12: Reserved12, not read
+      .SkipCount = le::U32(bytes, 16),
+      .EntryCount = le::U32(bytes, 20),
+  };
+}
+
+BndlEntryHeader BndlEntryHeader::Decode(std::span<const char, Size> bytes) {
+  // 0: Reserved00, read and dropped
+  return BndlEntryHeader{.DataSize = le::U32(bytes, 4)};
+}
+
+std::optional<BndlName> TakeBndlName(std::span<const char> nameTable, std::size_t cursor) {
+  if (cursor >= nameTable.size()) return std::nullopt;
+  const auto rest = nameTable.subspan(cursor);
+  const auto zero = std::find(rest.begin(), rest.end(), '\0');
+  if (zero == rest.end()) return std::nullopt;
+  const auto length = static_cast<std::size_t>(zero - rest.begin());
+  // The name, its zero byte and filler up to the next multiple of 4.
+  return BndlName{std::string_view(rest.data(), length), cursor + length + 4 - length % 4};
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// The records of a sound bank, and the RIFF WAVE header written ahead of
+// each sound.
+
+struct SoundBankHeader {
+  static constexpr std::size_t Size = 284;
+
+  std::uint32_t EntryCount;
+  std::uint32_t FirstEntryOffset;
+
+  static SoundBankHeader Decode(std::span<const char, Size> bytes);
+};
+
+struct SoundEntryHeader {
+  static constexpr std::size_t Size = 40;
+  // The sound data behind an entry header is DataLength + this many bytes.
+  static constexpr std::uint32_t DataLengthExtra = 24;
+
+  std::uint32_t DataLength;
+  std::uint16_t FormatTag;
+  std::uint16_t Channels;
+  std::uint32_t SampleRate;
+  std::uint32_t ByteRate;
+  std::uint16_t BlockAlign;
+  std::uint16_t BitsPerSample;
+
+  static SoundEntryHeader Decode(std::span<const char, Size> bytes);
+};
+
+struct WaveHeader {
+  static constexpr std::size_t Size = 44;
+
+  std::uint32_t RiffSize;
+  std::uint16_t FormatTag;
+  std::uint16_t Channels;
+  std::uint32_t SampleRate;
+  std::uint32_t ByteRate;
+  std::uint16_t BlockAlign;
+  std::uint16_t BitsPerSample;
+  std::uint32_t DataSize;
+
+  // The header for a sound of dataSize bytes in the entry's format.
+  static WaveHeader For(const SoundEntryHeader& entry, std::uint32_t dataSize);
+  std::array<char, Size> Encode() const;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+// Standard output and standard error.
+namespace platform {
+
+// What ends a console line on this platform.
+extern const std::string_view LineEnd;
+
+// Appends bytes to standard output. They are shown at once on a terminal and
+// gathered into blocks otherwise. A failed write raises EInOutError.
+void WriteStandardOutput(std::string_view bytes);
+
+// Sends everything gathered so far; a failed write raises EInOutError. What
+// could not be sent is dropped.
+void FlushStandardOutput();
+
+// Writes bytes to standard error at once; the outcome is not examined.
+void WriteStandardError(std::string_view bytes);
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Files and folders. Every operation that can fail is checked the moment it
+// returns and raises EInOutError with the I/O result code of the failure.
+namespace platform {
+
+// True only for an existing regular file (links followed); false for a
+// folder, for nothing of that name and for any other kind of entry.
+bool FileExists(const std::string& path);
+
+// Creates the folder and each missing folder above it, outermost first.
+// Outcomes are not examined: a folder that was not made shows up when a file
+// is created in it.
+void CreateFolderChain(const std::string& folder);
+
+// Deletes one file; the outcome is not examined.
+void DeleteFile(const std::string& path);
+
+// A binary file, open for reading or writing. Closed unchecked when dropped
+// without Close().
+class BinaryFile {
+public:
+  static BinaryFile OpenForReading(const std::string& path);
+  // Creates the file, or truncates it when it exists.
+  static BinaryFile Create(const std::string& path);
+
+  BinaryFile(BinaryFile&& other) noexcept;
+  BinaryFile& operator=(BinaryFile&& other) noexcept;
+  BinaryFile(const BinaryFile&) = delete;
+  BinaryFile& operator=(const BinaryFile&) = delete;
+  ~BinaryFile();
+
+  // Reads exactly bytes.size() bytes; fewer is "Read beyond end of file".
+  void Read(std::span<char> bytes);
+  // Writes exactly bytes.size() bytes; fewer is "Disk full".
+  void Write(std::span<const char> bytes);
+  // Sets the position; a negative one fails.
+  void SetPosition(std::int32_t position);
+  std::int64_t Position() const;
+  // Bytes from the position to the end of the file.
+  std::uint64_t Remaining() const;
+  // Raises "Read beyond end of file" unless count bytes remain, so that a
+  // read that cannot succeed fails before any memory is set aside for it.
+  void RequireRemaining(std::uint64_t count) const;
+  void Close();
+
+private:
+  explicit BinaryFile(int handle) : handle_(handle) {}
+  int handle_;
+};
+
+} // namespace platform

@@ -1,0 +1,84 @@
+#include "support/RunProgram.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <regex>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+
+std::string ReadAll(int handle) {
+  std::string text;
+  char block[4096];
+  ssize_t got;
+  while ((got = ::read(handle, block, sizeof block)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(block, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+} // namespace
+
+ProgramResult RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder, OutputTo output) {
+  const std::string executable = std::string(TOOLS_DIR) + "/" + program;
+  int outPipe[2];
+  int errPipe[2];
+  if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe");
+  if (output == OutputTo::ClosedPipe) ::close(outPipe[0]);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::chdir(workingFolder.c_str());
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    ::dup2(nothing, STDIN_FILENO);
+    switch (output) {
+    case OutputTo::Capture:
+    case OutputTo::ClosedPipe: ::dup2(outPipe[1], STDOUT_FILENO); break;
+    case OutputTo::DevFull: ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO); break;
+    case OutputTo::Closed: ::close(STDOUT_FILENO); break;
+    }
+    ::dup2(errPipe[1], STDERR_FILENO);
+    for (int handle = 3; handle < 256; ++handle) ::close(handle);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(executable.c_str()));
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(executable.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(outPipe[1]);
+  ::close(errPipe[1]);
+  ProgramResult result;
+  if (output != OutputTo::ClosedPipe) result.StandardOutput = ReadAll(outPipe[0]);
+  result.StandardError = ReadAll(errPipe[0]);
+  if (output != OutputTo::ClosedPipe) ::close(outPipe[0]);
+  ::close(errPipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+std::string Banner(const std::string& title) {
+  const std::string hyphens(32, '-');
+  return hyphens + "\n" + title + "\nUnpacks the data files of another application\n" + hyphens + "\n";
+}
+
+bool IsFailureReport(const std::string& text, const std::string& className, const std::string& program, const std::string& message) {
+  const std::string expected = "Exception " + className + " in module " + program + " at [0-9A-F]{8}\\.\n";
+  const std::regex pattern(expected);
+  std::smatch match;
+  return std::regex_search(text, match, pattern, std::regex_constants::match_continuous) &&
+         text.substr(static_cast<std::size_t>(match.length())) == message + "\n\n";
+}
+
+} // namespace testing_support

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramResult {
+  std::string StandardOutput;
+  std::string StandardError;
+  int ExitCode = -1;
+};
+
+// Where standard output of a run goes.
+enum class OutputTo { Capture, DevFull, Closed, ClosedPipe };
+
+// Runs one of the project's programs by name with the arguments, in the
+// working folder, with no standard input, and waits for it.
+ProgramResult RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder, OutputTo output = OutputTo::Capture);
+
+// The four banner lines of a tool, as it prints them.
+std::string Banner(const std::string& title);
+
+// Matches a whole failure report of the class and message in the module.
+bool IsFailureReport(const std::string& text, const std::string& className, const std::string& program, const std::string& message);
+
+} // namespace testing_support

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace testing_support {
+
+// A fresh folder that is removed with everything in it when dropped.
+class TempFolder {
+public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& relative) const { return path_ / relative; }
+
+private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+// Writes the bytes, making the folders above the file first.
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Every regular file below root, by its path relative to root, with its bytes;
+// folders are listed by their relative path with a trailing "/" and no bytes.
+std::map<std::string, std::string> TreeContents(const std::filesystem::path& root);
+
+} // namespace testing_support

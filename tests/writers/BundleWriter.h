@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Makes .bndl bundles for tests: the header, the name table with each name
+// padded to the next multiple of 4, the skipped table and the entries.
+struct BundleEntry {
+  std::string Name;
+  std::string Data;
+};
+
+struct BundleSpec {
+  std::vector<BundleEntry> Entries;
+  std::string Magic = "BNDL";
+  std::uint32_t SkipCount = 0;
+  std::uint32_t Reserved = 0;               // written into every reserved field
+  std::optional<std::uint32_t> EntryCount;  // default: the number of entries
+  std::optional<std::uint32_t> NameTableSize; // default: the table as laid out
+  std::string ExtraNameTableBytes;          // appended to the laid-out table
+};
+
+// The name table: each name, its zero byte and filler up to a multiple of 4.
+std::string BundleNameTable(const std::vector<BundleEntry>& entries);
+std::string MakeBundle(const BundleSpec& spec);
+
+} // namespace testing_support
