@@ -1,0 +1,3 @@
+#include "arch01/ExtractArchFile.h"
+
+bool ExtractArchFile(const std::string&, const std::string&) { return false; }

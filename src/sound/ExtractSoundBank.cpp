@@ -1,0 +1,3 @@
+#include "sound/ExtractSoundBank.h"
+
+bool ExtractSoundBank(const std::string&) { return false; }
