@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, what building and testing the tools need.
+# Packages already present are left alone; nothing is asked.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config ca-certificates
+  libgtest-dev      # unit and end-to-end tests
+  zlib1g-dev        # velkor's inflation
+  libsndfile1-dev   # the tests open every written WAV file with it
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
