@@ -15,7 +15,7 @@ std::string BundleNameTable(const std::vector<BundleEntry>& entries) {
 }
 
 std::string MakeBundle(const BundleSpec& spec) {
-  const std::string nameTable = BundleNameTable(spec.Entries) + spec.ExtraNameTableBytes;
+  const std::string nameTable = spec.NameTable.value_or(BundleNameTable(spec.Entries));
   ByteWriter bundle;
   bundle.Bytes(spec.Magic)                                                      // Magic
       .U32(spec.Reserved)                                                       // Reserved04

@@ -21,7 +21,7 @@ struct BundleSpec {
   std::uint32_t Reserved = 0;               // written into every reserved field
   std::optional<std::uint32_t> EntryCount;  // default: the number of entries
   std::optional<std::uint32_t> NameTableSize; // default: the table as laid out
-  std::string ExtraNameTableBytes;          // appended to the laid-out table
+  std::optional<std::string> NameTable;       // default: the entries' names, laid out
 };
 
 // The name table: each name, its zero byte and filler up to a multiple of 4.

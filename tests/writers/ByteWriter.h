@@ -34,3 +34,13 @@ private:
 };
 
 } // namespace testing_support
+
+namespace testing_support {
+
+// Overwrites the little-endian 32-bit field at offset of finished bytes.
+inline std::string WithU32At(std::string bytes, std::size_t offset, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+} // namespace testing_support
