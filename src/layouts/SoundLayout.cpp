@@ -29,7 +29,7 @@ SoundEntryHeader SoundEntryHeader::Decode(std::span<const char, Size> bytes) {
 
 WaveHeader WaveHeader::For(const SoundEntryHeader& entry, std::uint32_t dataSize) {
   return WaveHeader{
-      .RiffSize = dataSize + 36,
+      .RiffSize = dataSize + RiffSizeOverData,
       .FormatTag = entry.FormatTag,
       .Channels = entry.Channels,
       .SampleRate = entry.SampleRate,

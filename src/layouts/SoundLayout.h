@@ -34,6 +34,10 @@ struct SoundEntryHeader {
 
 struct WaveHeader {
   static constexpr std::size_t Size = 44;
+  // RiffSize counts the 36 header bytes behind its own field and the data.
+  static constexpr std::uint32_t RiffSizeOverData = 36;
+  // The largest sound the 32-bit RiffSize can describe.
+  static constexpr std::uint64_t MaxDataSize = UINT32_MAX - RiffSizeOverData;
 
   std::uint32_t RiffSize;
   std::uint16_t FormatTag;
@@ -44,7 +48,8 @@ struct WaveHeader {
   std::uint16_t BitsPerSample;
   std::uint32_t DataSize;
 
-  // The header for a sound of dataSize bytes in the entry's format.
+  // The header for a sound of dataSize bytes, at most MaxDataSize, in the
+  // entry's format.
   static WaveHeader For(const SoundEntryHeader& entry, std::uint32_t dataSize);
   std::array<char, Size> Encode() const;
 };

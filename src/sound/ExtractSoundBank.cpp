@@ -1,3 +1,56 @@
 #include "sound/ExtractSoundBank.h"
 
-bool ExtractSoundBank(const std::string&) { return false; }
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "layouts/SoundLayout.h"
+#include "platform/ByteBuffer.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr std::size_t InitialDataCapacity = 2097152;
+
+template <typename Record> Record ReadRecord(platform::BinaryFile& file) {
+  std::array<char, Record::Size> bytes;
+  file.Read(bytes);
+  return Record::Decode(bytes);
+}
+
+// The header with one write, then the sound with one write.
+void WriteWaveFile(const std::string& path, const WaveHeader& header, std::span<const char> sound) {
+  platform::BinaryFile output = platform::BinaryFile::Create(path);
+  output.Write(header.Encode());
+  output.Write(sound);
+  output.Close();
+}
+
+} // namespace
+
+bool ExtractSoundBank(const std::string& bankPath) {
+  if (!platform::FileExists(bankPath)) return false;
+  platform::BinaryFile bank = platform::BinaryFile::OpenForReading(bankPath);
+
+  const auto header = ReadRecord<SoundBankHeader>(bank);
+  // Positions are signed 32-bit: an offset of 2 GiB or more reads as negative.
+  bank.SetPosition(static_cast<std::int32_t>(header.FirstEntryOffset));
+  platform::ByteBuffer data(InitialDataCapacity);
+
+  for (std::uint32_t index = 0; index < header.EntryCount; ++index) {
+    const auto entry = ReadRecord<SoundEntryHeader>(bank);
+    const std::uint64_t soundSize = std::uint64_t{entry.DataLength} + SoundEntryHeader::DataLengthExtra;
+    if (soundSize > WaveHeader::MaxDataSize) {
+      bank.Close();
+      return false;
+    }
+    bank.RequireRemaining(soundSize);
+    data.Reserve(soundSize);
+    const auto sound = data.First(soundSize);
+    bank.Read(sound);
+    WriteWaveFile(bankPath + std::to_string(index) + ".wav", WaveHeader::For(entry, static_cast<std::uint32_t>(soundSize)),
+                  sound);
+  }
+  bank.Close();
+  return true;
+}

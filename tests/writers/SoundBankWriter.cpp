@@ -1,0 +1,55 @@
+#include "writers/SoundBankWriter.h"
+
+#include "writers/ByteWriter.h"
+
+namespace testing_support {
+
+namespace {
+
+constexpr std::size_t BankHeaderSize = 284;
+constexpr char Unused = 'u'; // fills every byte the tool does not read
+
+std::string EntryBytes(const SoundEntry& entry) {
+  ByteWriter bytes;
+  bytes
+      .Fill(20, Unused)                                                                   // not used
+      .U32(entry.DataLength.value_or(static_cast<std::uint32_t>(entry.Data.size() - 24))) // DataLength
+      .Bytes(SoundFormatBytes(entry.Format))                                              // FormatTag .. BitsPerSample
+      .Bytes(entry.Data);                                                                 // the sound
+  return bytes.Result();
+}
+
+void Overwrite(std::string& bank, std::size_t offset, const std::string& bytes) {
+  if (bank.size() < offset + bytes.size()) bank.resize(offset + bytes.size(), Unused);
+  bank.replace(offset, bytes.size(), bytes);
+}
+
+} // namespace
+
+std::string SoundFormatBytes(const SoundFormat& format) {
+  ByteWriter bytes;
+  bytes
+      .U16(format.FormatTag)      // FormatTag
+      .U16(format.Channels)       // Channels
+      .U32(format.SampleRate)     // SampleRate
+      .U32(format.ByteRate)       // ByteRate
+      .U16(format.BlockAlign)     // BlockAlign
+      .U16(format.BitsPerSample); // BitsPerSample
+  return bytes.Result();
+}
+
+std::string MakeSoundBank(const SoundBankSpec& spec) {
+  std::string entries;
+  for (const auto& entry : spec.Entries)
+    entries += EntryBytes(entry);
+  std::string bank(BankHeaderSize, Unused);
+  Overwrite(bank, spec.EntriesAt, entries + spec.Trailer);
+  ByteWriter count, offset;
+  count.U32(spec.EntryCount.value_or(static_cast<std::uint32_t>(spec.Entries.size())));
+  offset.U32(spec.FirstEntryOffset.value_or(spec.EntriesAt));
+  Overwrite(bank, 4, count.Result());   // EntryCount
+  Overwrite(bank, 16, offset.Result()); // FirstEntryOffset
+  return bank;
+}
+
+} // namespace testing_support

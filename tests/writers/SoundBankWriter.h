@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Makes sound banks for tests: the 284-byte bank header, filler up to the
+// first entry, the entries back to back, and what follows them.
+
+// The six wave-format fields of an entry header, in their stored order.
+struct SoundFormat {
+  std::uint16_t FormatTag = 1;
+  std::uint16_t Channels = 1;
+  std::uint32_t SampleRate = 8000;
+  std::uint32_t ByteRate = 8000;
+  std::uint16_t BlockAlign = 1;
+  std::uint16_t BitsPerSample = 8;
+};
+
+struct SoundEntry {
+  std::string Data; // all of the sound: DataLength + 24 bytes
+  SoundFormat Format;
+  std::optional<std::uint32_t> DataLength; // default: Data's size less 24
+};
+
+struct SoundBankSpec {
+  std::vector<SoundEntry> Entries;
+  std::uint32_t EntriesAt = 284;                 // where the entries are laid out
+  std::optional<std::uint32_t> FirstEntryOffset; // default: EntriesAt
+  std::optional<std::uint32_t> EntryCount;       // default: the number of entries
+  std::string Trailer;                           // after the last entry
+};
+
+// The 16 bytes of the format fields, as both an entry header and the "fmt "
+// chunk of a WAVE file hold them.
+std::string SoundFormatBytes(const SoundFormat& format);
+
+// The bank header fields are written last, over whatever the entries put at
+// their places, so that EntriesAt 0 makes the bank header the first entry's
+// header too. A bank is at least as long as its header.
+std::string MakeSoundBank(const SoundBankSpec& spec);
+
+} // namespace testing_support
