@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the tools, makes a few example containers and takes them apart.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target tobrel velkor miskan make-examples >/dev/null
+
+bin=build/bin
+examples=build/examples
+rm -rf "$examples"
+"$bin/make-examples" "$examples"
+
+run() {
+  echo
+  echo "\$ $*"
+  "$@"
+}
+
+run "$bin/tobrel" "$examples/bundles/interface.bndl" "$examples/out/interface"
+run "$bin/tobrel" -batch "$examples/bundles" "$examples/out/all-bundles"
+
+echo
+echo "Files written below $examples/out:"
+(cd "$examples/out" && find . -type f | sort)
