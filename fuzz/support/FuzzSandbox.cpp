@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -47,26 +48,25 @@ FuzzSandbox::~FuzzSandbox() {
   std::filesystem::remove_all(root_, ignored);
 }
 
-void FuzzSandbox::RequireOnlyOutputWritten() const {
+void FuzzSandbox::RequireOnly(const std::function<bool(const std::filesystem::directory_entry&)>& allowed) const {
   for (const auto& entry : std::filesystem::directory_iterator(SandboxParent())) {
     if (entry.path() != root_) FuzzFinding("written beside the sandbox: " + entry.path().string());
   }
   for (const auto& entry : std::filesystem::directory_iterator(root_)) {
-    const std::string name = entry.path().filename().string();
-    if (name == containerName_) continue;
-    if (name != "out" || !entry.is_directory() || entry.is_symlink()) FuzzFinding("written outside the output folder: " + name);
+    if (entry.path().filename() == containerName_) continue;
+    if (!allowed(entry)) FuzzFinding("unexpected output: " + entry.path().filename().string());
   }
   if (ReadBytes(root_ / containerName_) != container_) FuzzFinding("the container changed");
 }
 
+void FuzzSandbox::RequireOnlyOutputWritten() const {
+  RequireOnly([](const std::filesystem::directory_entry& entry) {
+    return entry.path().filename() == "out" && entry.is_directory() && !entry.is_symlink();
+  });
+}
+
 void FuzzSandbox::RequireOnlyNumberedFilesBeside() const {
-  for (const auto& entry : std::filesystem::directory_iterator(SandboxParent())) {
-    if (entry.path() != root_) FuzzFinding("written beside the sandbox: " + entry.path().string());
-  }
-  for (const auto& entry : std::filesystem::directory_iterator(root_)) {
-    const std::string name = entry.path().filename().string();
-    if (name == containerName_) continue;
-    if (!entry.is_regular_file() || !IsNumberedWave(name, containerName_)) FuzzFinding("unexpected output: " + name);
-  }
-  if (ReadBytes(root_ / containerName_) != container_) FuzzFinding("the container changed");
+  RequireOnly([this](const std::filesystem::directory_entry& entry) {
+    return entry.is_regular_file() && IsNumberedWave(entry.path().filename().string(), containerName_);
+  });
 }

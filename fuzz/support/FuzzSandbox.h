@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // A fresh folder for one fuzz input: the container file and an output folder
@@ -27,6 +28,10 @@ public:
   void RequireOnlyNumberedFilesBeside() const;
 
 private:
+  // Aborts unless the folder around the sandbox holds nothing new, every
+  // entry beside the container is allowed, and the container is unchanged.
+  void RequireOnly(const std::function<bool(const std::filesystem::directory_entry&)>& allowed) const;
+
   std::filesystem::path root_;
   std::string containerName_;
   std::string container_;
