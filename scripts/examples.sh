@@ -20,7 +20,8 @@ run() {
 
 run "$bin/tobrel" "$examples/bundles/interface.bndl" "$examples/out/interface"
 run "$bin/tobrel" -batch "$examples/bundles" "$examples/out/all-bundles"
+run "$bin/miskan" "$examples/sounds/voices.bank"
 
 echo
-echo "Files written below $examples/out:"
-(cd "$examples/out" && find . -type f | sort)
+echo "Files written below $examples:"
+(cd "$examples" && find out sounds -type f | sort)
