@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what building and testing the tools need.
 # Packages already present are left alone; nothing is asked.
+# Usage: scripts/install-deps.sh [fuzz]
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,11 @@ packages=(
   zlib1g-dev        # velkor's inflation
   libsndfile1-dev   # the tests open every written WAV file with it
 )
+
+# With "fuzz": clang and its sanitizer and libFuzzer runtimes as well.
+if [[ ${1:-} == fuzz ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

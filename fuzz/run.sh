@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with sanitizers and runs each for a fixed time on
+# its corpus. Usage: fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]
+# A finding stops the run with a non-zero exit; its input lands in
+# build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-30}
+shift || true
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  targets=(fuzz_extract_bundle_file fuzz_extract_sound_bank)
+fi
+
+bash scripts/install-deps.sh fuzz
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target make-fuzz-seeds "${targets[@]}" >/dev/null
+
+corpora=build-fuzz/corpus
+findings=build-fuzz/findings
+mkdir -p "$corpora" "$findings"
+build-fuzz/fuzz/make-fuzz-seeds "$corpora"
+
+for target in "${targets[@]}"; do
+  dictionary=fuzz/dictionaries/$(sed -n "s/^$target=//p" fuzz/dictionaries/targets.txt)
+  mkdir -p "$corpora/$target"
+  echo "== $target: $seconds s"
+  log=build-fuzz/$target.log
+  status=0
+  build-fuzz/fuzz/"$target" "$corpora/$target" \
+    -dict="$dictionary" -max_total_time="$seconds" -max_len=65536 \
+    -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
+    -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$log" 2>&1 || status=$?
+  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
+  if ((status != 0)); then
+    tail -n 40 "$log"
+    echo "== $target: finding (exit $status)"
+    exit 1
+  fi
+done
