@@ -27,9 +27,17 @@ std::string ReadAll(int handle) {
 
 } // namespace
 
+std::string ToolPath(const std::string& program) { return std::string(TOOLS_DIR) + "/" + program; }
+
 ProgramResult RunTool(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder, OutputTo output) {
-  const std::string executable = std::string(TOOLS_DIR) + "/" + program;
+  std::vector<std::string> commandLine{ToolPath(program)};
+  commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+  return RunCommand(commandLine, workingFolder, output);
+}
+
+ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,
+                         OutputTo output) {
   int outPipe[2];
   int errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe");
@@ -49,10 +57,9 @@ ProgramResult RunTool(const std::string& program, const std::vector<std::string>
     ::dup2(errPipe[1], STDERR_FILENO);
     for (int handle = 3; handle < 256; ++handle) ::close(handle);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(executable.c_str()));
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const auto& word : commandLine) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    ::execv(executable.c_str(), argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(outPipe[1]);

@@ -20,6 +20,14 @@ enum class OutputTo { Capture, DevFull, Closed, ClosedPipe };
 ProgramResult RunTool(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder, OutputTo output = OutputTo::Capture);
 
+// Where one of the project's programs lies.
+std::string ToolPath(const std::string& program);
+
+// Runs a command line as RunTool does; its first word is a path, or a
+// program looked up on the search path.
+ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,
+                         OutputTo output = OutputTo::Capture);
+
 // The four banner lines of a tool, as it prints them.
 std::string Banner(const std::string& title);
 
