@@ -1,3 +1,207 @@
 #include "arch01/ExtractArchFile.h"
 
-bool ExtractArchFile(const std::string&, const std::string&) { return false; }
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "arch01/InflateChunk.h"
+#include "layouts/ArchLayout.h"
+#include "layouts/StoredNames.h"
+#include "platform/ByteBuffer.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+// An archive that contradicts its own layout is refused. Each bound is
+// checked where the extraction first uses the value, never earlier, so that
+// what goes wrong first in the order of the steps decides the outcome:
+// - the pool's and each table's length (StringPoolSize not negative, a table
+//   length that fits a signed 32-bit number) at that block's step, before
+//   anything is read or allocated for it;
+// - a name (NameOffset inside the pool, its zero byte inside the pool) where
+//   the name is taken, before its ".." test;
+// - the folders' FileCount values against ArchHeader.FileCount record by
+//   record: the file cursor must stand on a record of the table;
+// - StoredSize, PackedSize and UnpackedSize not negative where the entry or
+//   chunk is read, before its data.
+// A broken bound refuses the archive like a ".." part: the archive is closed,
+// the buffers released, and the answer is false; files written before stay.
+// A length that claims more bytes than remain in the archive fails as its
+// read would ("Read beyond end of file"), before any memory is set aside.
+
+namespace {
+
+constexpr std::size_t InitialBufferCapacity = 65536;
+
+// How a step of the folder loop ends: go on, or the archive is refused.
+enum class Verdict { GoOn, Refused };
+
+// The working state that the folder loop and the entry steps share.
+struct Extraction {
+  platform::BinaryFile& Archive;
+  std::span<const char> Pool;
+  std::span<const char> FileTable;
+  std::uint32_t FileCount;
+  platform::ByteBuffer& Input;
+  platform::ByteBuffer& Output;
+  // Set when a compressed chunk's stream did not end at its proper end; the
+  // extraction goes on, and the answer at the end is false.
+  bool DamagedChunk = false;
+};
+
+template <typename Record> Record ReadRecord(platform::BinaryFile& archive) {
+  std::array<char, Record::Size> bytes;
+  archive.Read(bytes);
+  return Record::Decode(bytes);
+}
+
+// Makes buffer hold size bytes and fills them with one read. Fails before the
+// buffer grows when fewer bytes remain.
+std::span<char> ReadInto(platform::BinaryFile& archive, platform::ByteBuffer& buffer, std::size_t size) {
+  archive.RequireRemaining(size);
+  buffer.Reserve(size);
+  const auto bytes = buffer.First(size);
+  archive.Read(bytes);
+  return bytes;
+}
+
+// The length in bytes of a table of count records, when it fits a signed
+// 32-bit number.
+std::optional<std::size_t> TableLength(std::uint32_t count, std::size_t recordSize) {
+  const std::uint64_t length = std::uint64_t{count} * recordSize;
+  if (length > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
+  return static_cast<std::size_t>(length);
+}
+
+std::optional<std::size_t> PoolLength(std::int32_t stringPoolSize) {
+  if (stringPoolSize < 0) return std::nullopt;
+  return static_cast<std::size_t>(stringPoolSize);
+}
+
+// A name from the pool that may be appended to the output folder: inside the
+// pool, with its zero byte, and without a ".." part.
+std::optional<std::string> OutputName(std::span<const char> pool, std::uint32_t nameOffset) {
+  const auto name = PoolName(pool, nameOffset);
+  if (!name || HasParentFolderPart(*name)) return std::nullopt;
+  return platform::StoredNameAsPath(*name);
+}
+
+// Stored entry, steps 1 and 2: the data is read in full before the file is
+// created.
+Verdict ExtractStoredEntry(Extraction& work, std::int32_t storedSize, const std::string& outputPath) {
+  if (storedSize < 0) return Verdict::Refused;
+  const auto data = ReadInto(work.Archive, work.Input, static_cast<std::size_t>(storedSize));
+  platform::BinaryFile file = platform::BinaryFile::Create(outputPath);
+  file.Write(data);
+  file.Close();
+  return Verdict::GoOn;
+}
+
+// Chunked entry, steps 3 to 5 for one chunk whose header was read: reads its
+// padded data and writes its yield to file.
+void ExtractChunk(Extraction& work, const ChunkHeader& chunk, platform::BinaryFile& file) {
+  const auto data = ReadInto(work.Archive, work.Input, chunk.PaddedSize());
+  if (chunk.IsRaw()) {
+    file.Write(data.first(static_cast<std::size_t>(chunk.UnpackedSize))); // the padding is dropped
+    return;
+  }
+  // InflateChunk makes the output buffer hold UnpackedSize, its first room.
+  const auto inflated = InflateChunk(data, work.Output, static_cast<std::uint32_t>(chunk.UnpackedSize));
+  if (!inflated.ReachedStreamEnd) work.DamagedChunk = true;
+  file.Write(work.Output.First(inflated.Produced));
+}
+
+// Chunked entry, steps 1 to 7.
+Verdict ExtractChunkedEntry(Extraction& work, std::uint32_t chunkRunSize, const std::string& outputPath) {
+  platform::BinaryFile file = platform::BinaryFile::Create(outputPath);
+  std::uint32_t consumed = 0;
+  do {
+    const auto chunk = ReadRecord<ChunkHeader>(work.Archive);
+    if (chunk.PackedSize < 0 || chunk.UnpackedSize < 0) {
+      file.Close();
+      return Verdict::Refused;
+    }
+    consumed += static_cast<std::uint32_t>(ChunkHeader::Size) + chunk.PaddedSize();
+    ExtractChunk(work, chunk, file);
+  } while (chunkRunSize != 0 && consumed < chunkRunSize); // 0: a run of exactly one chunk
+  file.Close();
+  return Verdict::GoOn;
+}
+
+// Step 8.4 for the record at the file cursor.
+Verdict ExtractFile(Extraction& work, const ArchFileEntry& record, const std::string& folderPath) {
+  const auto name = OutputName(work.Pool, record.NameOffset);
+  if (!name) return Verdict::Refused;
+  const std::string outputPath = folderPath + *name;
+  work.Archive.SetPosition(record.DataOffset); // for every record, whatever its PackMethod
+  switch (record.PackMethod) {
+  case ArchFileEntry::Stored: return ExtractStoredEntry(work, record.StoredSize, outputPath);
+  case ArchFileEntry::Chunked: return ExtractChunkedEntry(work, record.ChunkRunSize, outputPath);
+  default: return Verdict::GoOn; // skipped: no file, nothing read
+  }
+}
+
+// Step 8: the folders in table order, each claiming the next FileCount
+// records of the file table.
+Verdict ExtractFolders(Extraction& work, std::span<const char> folderTable, std::uint32_t folderCount,
+                       const std::string& outputDir) {
+  std::uint32_t fileCursor = 0;
+  for (std::uint32_t index = 0; index < folderCount; ++index) {
+    const auto folder = RecordAt<ArchFolderEntry>(folderTable, index);
+    if (folder.FileCount == 0) continue;
+    const auto name = OutputName(work.Pool, folder.NameOffset);
+    if (!name) return Verdict::Refused;
+    const std::string folderPath = outputDir + *name + platform::FolderSeparator;
+    platform::CreateFolderChain(folderPath);
+    for (std::uint32_t n = 0; n < folder.FileCount; ++n, ++fileCursor) {
+      if (fileCursor >= work.FileCount) return Verdict::Refused; // the folders claim more records than the table holds
+      if (ExtractFile(work, RecordAt<ArchFileEntry>(work.FileTable, fileCursor), folderPath) == Verdict::Refused)
+        return Verdict::Refused;
+    }
+  }
+  return Verdict::GoOn;
+}
+
+bool Refuse(platform::BinaryFile& archive) {
+  archive.Close();
+  return false;
+}
+
+} // namespace
+
+bool ExtractArchFile(const std::string& archivePath, const std::string& outputDir) {
+  // 1. and 2.
+  if (!platform::FileExists(archivePath)) return false;
+  platform::BinaryFile archive = platform::BinaryFile::OpenForReading(archivePath);
+  // 3.
+  const auto header = ReadRecord<ArchHeader>(archive);
+  // 4.
+  platform::ByteBuffer input(InitialBufferCapacity);
+  platform::ByteBuffer output(InitialBufferCapacity);
+  // 5. to 7., each block read on from the previous one with one read.
+  const auto poolLength = PoolLength(header.StringPoolSize);
+  if (!poolLength) return Refuse(archive);
+  platform::ByteBuffer pool(0);
+  const auto poolBytes = ReadInto(archive, pool, *poolLength);
+
+  const auto fileTableLength = TableLength(header.FileCount, ArchFileEntry::Size);
+  if (!fileTableLength) return Refuse(archive);
+  platform::ByteBuffer fileTable(0);
+  const auto fileTableBytes = ReadInto(archive, fileTable, *fileTableLength);
+
+  const auto folderTableLength = TableLength(header.FolderCount, ArchFolderEntry::Size);
+  if (!folderTableLength) return Refuse(archive);
+  platform::ByteBuffer folderTable(0);
+  const auto folderTableBytes = ReadInto(archive, folderTable, *folderTableLength);
+  // 8.
+  Extraction work{.Archive = archive,
+                  .Pool = poolBytes,
+                  .FileTable = fileTableBytes,
+                  .FileCount = header.FileCount,
+                  .Input = input,
+                  .Output = output};
+  const Verdict verdict = ExtractFolders(work, folderTableBytes, header.FolderCount, outputDir);
+  // 9. The buffers are released on the way out.
+  archive.Close();
+  return verdict == Verdict::GoOn && !work.DamagedChunk;
+}

@@ -1,0 +1,57 @@
+#include "arch01/InflateChunk.h"
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+namespace {
+
+// One zlib stream over the whole input, set up with inflateInit (a
+// zlib-wrapped stream, default window) and ended exactly once, also when a
+// failure leaves the inflation.
+class InflateStream {
+public:
+  explicit InflateStream(std::span<const char> input) {
+    stream_.next_in = reinterpret_cast<const Bytef*>(input.data());
+    stream_.avail_in = static_cast<uInt>(input.size());
+    const int code = inflateInit(&stream_);
+    if (code < 0) throw EZDecompressionError(zError(code));
+  }
+  InflateStream(const InflateStream&) = delete;
+  InflateStream& operator=(const InflateStream&) = delete;
+  ~InflateStream() { inflateEnd(&stream_); }
+
+  // One inflate step into the room bytes at output; returns zlib's code.
+  int Step(char* output, std::size_t room) {
+    stream_.next_out = reinterpret_cast<Bytef*>(output);
+    stream_.avail_out = static_cast<uInt>(room);
+    return inflate(&stream_, Z_NO_FLUSH);
+  }
+
+  std::size_t Produced() const { return static_cast<std::size_t>(stream_.total_out); }
+
+private:
+  z_stream stream_{}; // cleared, so that zlib's default memory routines serve it
+};
+
+} // namespace
+
+InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom) {
+  // 1. and 2.
+  const std::size_t growthStep = InflateGrowthStep(input.size());
+  std::size_t room = firstRoom != 0 ? firstRoom : growthStep;
+  output.Reserve(room);
+  // 3. and 4.
+  InflateStream stream(input);
+  // 5. to 7. Z_OK: the room is full, or the input is used up without the
+  // stream's end; offer one more growth step right after the bytes produced.
+  int code = stream.Step(output.Data(), room);
+  while (code == Z_OK) {
+    room += growthStep;
+    output.Reserve(room);
+    code = stream.Step(output.Data() + stream.Produced(), growthStep);
+  }
+  // Any other code ends the chunk quietly. Z_NEED_DICT, which comes before any
+  // byte is produced, ends it too: no dictionary is ever supplied.
+  // 8. (inflateEnd, when the stream goes out of scope) and 9.
+  return InflatedChunk{.Produced = stream.Produced(), .ReachedStreamEnd = code == Z_STREAM_END};
+}

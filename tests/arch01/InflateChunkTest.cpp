@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "arch01/InflateChunk.h"
+#include "writers/ArchWriter.h"
+
+namespace {
+
+using namespace testing_support;
+
+// 1000 bytes that deflate to far fewer than 100.
+const std::string Repetitive = [] {
+  std::string text;
+  for (int i = 0; i < 100; ++i)
+    text += "0123456789";
+  return text;
+}();
+
+std::string Bytes(platform::ByteBuffer& buffer, const InflatedChunk& inflated) {
+  const auto bytes = buffer.First(inflated.Produced);
+  return {bytes.data(), bytes.size()};
+}
+
+TEST(InflateChunk, WellFormedChunkFitsTheDeclaredRoom) {
+  const std::string content = Repetitive + NoisyBytes(70000);
+  for (const int level : {0, 1, 6, 9}) {
+    for (const std::string padding : {"", "pp", "ppp"}) {
+      const std::string input = ZlibStream(content, level) + padding; // zlib stops at the stream's end
+      platform::ByteBuffer output(content.size());
+      const auto inflated = InflateChunk({input.data(), input.size()}, output, static_cast<std::uint32_t>(content.size()));
+      EXPECT_TRUE(inflated.ReachedStreamEnd) << level;
+      EXPECT_EQ(Bytes(output, inflated), content) << level;
+      EXPECT_EQ(output.Capacity(), content.size()) << "not enlarged, level " << level;
+    }
+  }
+}
+
+TEST(InflateChunk, WrongDeclaredSizesStillGiveTheWholeContent) {
+  // Rooms offered: the first (the declared size, or the growth step for 0),
+  // then one growth step (input size rounded up to 256) at a time; the buffer
+  // ends holding exactly the room offered last.
+  struct Case {
+    std::uint32_t Declared;
+    std::size_t InputSize;
+    std::size_t Capacity;
+  } const cases[] = {
+      {1000, 100, 1000}, // right
+      {5000, 100, 5000}, // too large: only the real content is produced
+      {0, 100, 1024},    // rooms 256, 512, 768, 1024
+      {100, 300, 1124},  // rooms 100, 612, 1124
+      {0, 512, 1024},    // rooms 512, 1024
+      {999, 200, 1255},  // rooms 999, 1255
+  };
+  for (const auto& c : cases) {
+    std::string input = ZlibStream(Repetitive);
+    ASSERT_LT(input.size(), c.InputSize);
+    input.resize(c.InputSize, 'p'); // trailing bytes set the growth step
+    platform::ByteBuffer output(0);
+    const auto inflated = InflateChunk({input.data(), input.size()}, output, c.Declared);
+    EXPECT_TRUE(inflated.ReachedStreamEnd) << c.Declared << "/" << c.InputSize;
+    EXPECT_EQ(Bytes(output, inflated), Repetitive) << c.Declared << "/" << c.InputSize;
+    EXPECT_EQ(output.Capacity(), c.Capacity) << c.Declared << "/" << c.InputSize;
+  }
+}
+
+TEST(InflateChunk, FaultsYieldWhatCameBeforeThem) {
+  const std::string first = NoisyBytes(3000), second = NoisyBytes(5000).substr(1000);
+  const FlushedStream flushed = ZlibStreamFlushedAfter(first, second);
+  const std::string whole = ZlibStream(first + second);
+  std::string damaged = flushed.Stream;
+  damaged[flushed.FlushEnd] = '\xFF'; // the next block's header names the reserved block type
+  std::string wrongCheck = whole;
+  wrongCheck.back() = static_cast<char>(wrongCheck.back() ^ 1);
+  struct Case {
+    const char* What;
+    std::string Input;
+    std::string Yield;
+  } const cases[] = {
+      {"damaged", damaged, first},
+      {"cut short", flushed.Stream.substr(0, flushed.FlushEnd), first},
+      {"cut inside the check value", whole.substr(0, whole.size() - 2), first + second},
+      {"wrong check value", wrongCheck, first + second},
+      {"not zlib", "this is not a zlib stream", ""},
+      {"preset dictionary", ZlibStreamWithDictionary(first, second), ""},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    for (const std::uint32_t declared : {0u, 8000u, 100u}) {
+      platform::ByteBuffer output(16);
+      const auto inflated = InflateChunk({c.Input.data(), c.Input.size()}, output, declared);
+      EXPECT_FALSE(inflated.ReachedStreamEnd) << c.What << ", declared " << declared;
+      EXPECT_EQ(Bytes(output, inflated), c.Yield) << c.What << ", declared " << declared;
+    }
+  }
+}
+
+TEST(InflateChunk, FailureClasses) {
+  const EZDecompressionError failure(zError(Z_VERSION_ERROR));
+  const EZLibError& asZLib = failure;
+  const Exception& asException = failure;
+  EXPECT_EQ(asZLib.ClassName(), "EZDecompressionError");
+  EXPECT_EQ(asException.Message(), "incompatible version");
+  EXPECT_NE(asException.Site().Address, nullptr);
+  EXPECT_EQ(EZLibError("x").ClassName(), "EZLibError");
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "writers/ArchWriter.h"
+
+#include <stdexcept>
+#include <zlib.h>
+
+#include "writers/ByteWriter.h"
+
+namespace testing_support {
+
+namespace {
+
+// Runs deflate over each part with its flush; returns the stream and where
+// each part's output ended.
+std::vector<std::size_t> Deflate(z_stream& stream, const std::vector<std::pair<std::string, int>>& parts, std::string& out) {
+  std::vector<std::size_t> ends;
+  for (const auto& [part, flush] : parts) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
+    stream.avail_in = static_cast<uInt>(part.size());
+    int code;
+    do {
+      char block[4096];
+      stream.next_out = reinterpret_cast<Bytef*>(block);
+      stream.avail_out = sizeof block;
+      code = deflate(&stream, flush);
+      if (code == Z_STREAM_ERROR) throw std::runtime_error("deflate");
+      out.append(block, sizeof block - stream.avail_out);
+    } while (stream.avail_out == 0 || (flush == Z_FINISH && code != Z_STREAM_END));
+    ends.push_back(out.size());
+  }
+  deflateEnd(&stream);
+  return ends;
+}
+
+z_stream DeflateStream(int level, int strategy) {
+  z_stream stream{};
+  if (deflateInit2(&stream, level, Z_DEFLATED, 15, 8, strategy) != Z_OK) throw std::runtime_error("deflateInit2");
+  return stream;
+}
+
+} // namespace
+
+std::string NoisyBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 12345;
+  for (auto& byte : bytes) {
+    state = state * 1103515245u + 12345u; // a linear congruential sequence
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+std::string ZlibStream(const std::string& content, int level, int strategy) {
+  z_stream stream = DeflateStream(level, strategy);
+  std::string out;
+  Deflate(stream, {{content, Z_FINISH}}, out);
+  return out;
+}
+
+FlushedStream ZlibStreamFlushedAfter(const std::string& first, const std::string& second) {
+  z_stream stream = DeflateStream(Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY);
+  std::string out;
+  const auto ends = Deflate(stream, {{first, Z_FULL_FLUSH}, {second, Z_FINISH}}, out);
+  return {out, ends[0]};
+}
+
+std::string ZlibStreamWithDictionary(const std::string& content, const std::string& dictionary) {
+  z_stream stream = DeflateStream(Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY);
+  deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()), static_cast<uInt>(dictionary.size()));
+  std::string out;
+  Deflate(stream, {{content, Z_FINISH}}, out);
+  return out;
+}
+
+ArchChunk RawChunk(const std::string& content) {
+  const auto size = static_cast<std::int32_t>(content.size());
+  return {size, size, content};
+}
+
+ArchChunk CompressedChunk(const std::string& content, int level, int strategy) {
+  const std::string stream = ZlibStream(content, level, strategy);
+  return {static_cast<std::int32_t>(stream.size()), static_cast<std::int32_t>(content.size()), stream};
+}
+
+std::string ChunkRun(const std::vector<ArchChunk>& chunks, char padding) {
+  ByteWriter run;
+  for (const auto& chunk : chunks) {
+    run.I32(chunk.PackedSize)                            // PackedSize
+        .I32(chunk.UnpackedSize)                         // UnpackedSize
+        .Bytes(chunk.Data)                               // chunk data
+        .Fill((4 - chunk.Data.size() % 4) % 4, padding); // padding, counted from the chunk's start
+  }
+  return run.Result();
+}
+
+std::string MakeArch(const ArchSpec& spec) {
+  // The file records in table order: each folder's, then the unclaimed ones.
+  std::vector<const ArchFileRecord*> files;
+  for (const auto& folder : spec.Folders)
+    for (const auto& file : folder.Files)
+      files.push_back(&file);
+  for (const auto& file : spec.Unclaimed)
+    files.push_back(&file);
+
+  // The default pool and where each name lies in it.
+  std::string pool;
+  std::vector<std::uint32_t> folderNames, fileNames;
+  for (const auto& folder : spec.Folders) {
+    folderNames.push_back(static_cast<std::uint32_t>(pool.size()));
+    pool += folder.Name + '\0';
+  }
+  for (const auto* file : files) {
+    fileNames.push_back(static_cast<std::uint32_t>(pool.size()));
+    pool += file->Name + '\0';
+  }
+  if (spec.Pool) pool = *spec.Pool;
+
+  const std::size_t dataStart = 48 + pool.size() + 32 * files.size() + 16 * spec.Folders.size() + spec.Gap.size();
+  const std::uint32_t filler = spec.Filler;
+
+  ByteWriter arch;
+  arch.U32(filler)
+      .U32(filler)                                                                     // 0..7: not examined
+      .I32(spec.StringPoolSize.value_or(static_cast<std::int32_t>(pool.size())))       // StringPoolSize
+      .U32(spec.FolderCount.value_or(static_cast<std::uint32_t>(spec.Folders.size()))) // FolderCount
+      .U32(spec.FileCount.value_or(static_cast<std::uint32_t>(files.size())));         // FileCount
+  for (int i = 0; i < 7; ++i)
+    arch.U32(filler); // 20..47: not examined
+  arch.Bytes(pool);   // StringPool
+
+  std::size_t dataOffset = dataStart;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const ArchFileRecord& file = *files[i];
+    const bool stored = file.PackMethod == 0, chunked = file.PackMethod == 9;
+    const auto size = static_cast<std::int32_t>(file.Data.size());
+    arch.U32(file.NameOffset.value_or(fileNames[i]))                                          // NameOffset
+        .I32(file.DataOffset.value_or(static_cast<std::int32_t>(dataOffset)))                 // DataOffset
+        .U32(filler)                                                                          // 8..11: not examined
+        .U32(file.ChunkRunSize.value_or(chunked ? static_cast<std::uint32_t>(size) : filler)) // ChunkRunSize
+        .U32(filler)                                                                          // 16..19: not examined
+        .I32(file.StoredSize.value_or(stored ? size : static_cast<std::int32_t>(filler)))     // StoredSize
+        .U32(filler)                                                                          // 24..27: not examined
+        .U32(file.PackMethod);                                                                // PackMethod
+    dataOffset += file.Data.size();
+  }
+  for (std::size_t i = 0; i < spec.Folders.size(); ++i) {
+    const ArchFolderRecord& folder = spec.Folders[i];
+    arch.U32(folder.NameOffset.value_or(folderNames[i])) // NameOffset
+        .U32(filler)
+        .U32(filler)                                                                      // 4..11: not examined
+        .U32(folder.FileCount.value_or(static_cast<std::uint32_t>(folder.Files.size()))); // FileCount
+  }
+  arch.Bytes(spec.Gap); // gap, never read
+  for (const auto* file : files)
+    arch.Bytes(file->Data); // entry data
+  return arch.Result();
+}
+
+} // namespace testing_support
