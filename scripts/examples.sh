@@ -20,6 +20,8 @@ run() {
 
 run "$bin/tobrel" "$examples/bundles/interface.bndl" "$examples/out/interface"
 run "$bin/tobrel" -batch "$examples/bundles" "$examples/out/all-bundles"
+run "$bin/velkor" "$examples/archives/game.arch01" "$examples/out/game"
+run "$bin/velkor" -batch "$examples/archives" "$examples/out/all-archives"
 run "$bin/miskan" "$examples/sounds/voices.bank"
 
 echo
