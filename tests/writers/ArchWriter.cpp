@@ -92,19 +92,19 @@ std::string ChunkRun(const std::vector<ArchChunk>& chunks, char padding) {
   return run.Result();
 }
 
-std::string MakeArch(const ArchSpec& spec) {
+std::string MakeArch(const ArchSpec& contents) {
   // The file records in table order: each folder's, then the unclaimed ones.
   std::vector<const ArchFileRecord*> files;
-  for (const auto& folder : spec.Folders)
+  for (const auto& folder : contents.Folders)
     for (const auto& file : folder.Files)
       files.push_back(&file);
-  for (const auto& file : spec.Unclaimed)
+  for (const auto& file : contents.Unclaimed)
     files.push_back(&file);
 
   // The default pool and where each name lies in it.
   std::string pool;
   std::vector<std::uint32_t> folderNames, fileNames;
-  for (const auto& folder : spec.Folders) {
+  for (const auto& folder : contents.Folders) {
     folderNames.push_back(static_cast<std::uint32_t>(pool.size()));
     pool += folder.Name + '\0';
   }
@@ -112,17 +112,17 @@ std::string MakeArch(const ArchSpec& spec) {
     fileNames.push_back(static_cast<std::uint32_t>(pool.size()));
     pool += file->Name + '\0';
   }
-  if (spec.Pool) pool = *spec.Pool;
+  if (contents.Pool) pool = *contents.Pool;
 
-  const std::size_t dataStart = 48 + pool.size() + 32 * files.size() + 16 * spec.Folders.size() + spec.Gap.size();
-  const std::uint32_t filler = spec.Filler;
+  const std::size_t dataStart = 48 + pool.size() + 32 * files.size() + 16 * contents.Folders.size() + contents.Gap.size();
+  const std::uint32_t filler = contents.Filler;
 
   ByteWriter arch;
   arch.U32(filler)
-      .U32(filler)                                                                     // 0..7: not examined
-      .I32(spec.StringPoolSize.value_or(static_cast<std::int32_t>(pool.size())))       // StringPoolSize
-      .U32(spec.FolderCount.value_or(static_cast<std::uint32_t>(spec.Folders.size()))) // FolderCount
-      .U32(spec.FileCount.value_or(static_cast<std::uint32_t>(files.size())));         // FileCount
+      .U32(filler)                                                                             // 0..7: not examined
+      .I32(contents.StringPoolSize.value_or(static_cast<std::int32_t>(pool.size())))           // StringPoolSize
+      .U32(contents.FolderCount.value_or(static_cast<std::uint32_t>(contents.Folders.size()))) // FolderCount
+      .U32(contents.FileCount.value_or(static_cast<std::uint32_t>(files.size())));             // FileCount
   for (int i = 0; i < 7; ++i)
     arch.U32(filler); // 20..47: not examined
   arch.Bytes(pool);   // StringPool
@@ -142,14 +142,14 @@ std::string MakeArch(const ArchSpec& spec) {
         .U32(file.PackMethod);                                                                // PackMethod
     dataOffset += file.Data.size();
   }
-  for (std::size_t i = 0; i < spec.Folders.size(); ++i) {
-    const ArchFolderRecord& folder = spec.Folders[i];
+  for (std::size_t i = 0; i < contents.Folders.size(); ++i) {
+    const ArchFolderRecord& folder = contents.Folders[i];
     arch.U32(folder.NameOffset.value_or(folderNames[i])) // NameOffset
         .U32(filler)
         .U32(filler)                                                                      // 4..11: not examined
         .U32(folder.FileCount.value_or(static_cast<std::uint32_t>(folder.Files.size()))); // FileCount
   }
-  arch.Bytes(spec.Gap); // gap, never read
+  arch.Bytes(contents.Gap); // gap, never read
   for (const auto* file : files)
     arch.Bytes(file->Data); // entry data
   return arch.Result();

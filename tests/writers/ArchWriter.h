@@ -69,6 +69,6 @@ struct ArchSpec {
   std::string Gap;                            // between the folder table and the entry data
 };
 
-std::string MakeArch(const ArchSpec& spec);
+std::string MakeArch(const ArchSpec& contents);
 
 } // namespace testing_support

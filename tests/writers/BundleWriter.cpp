@@ -14,20 +14,23 @@ std::string BundleNameTable(const std::vector<BundleEntry>& entries) {
   return table;
 }
 
-std::string MakeBundle(const BundleSpec& spec) {
-  const std::string nameTable = spec.NameTable.value_or(BundleNameTable(spec.Entries));
+std::string MakeBundle(const BundleSpec& contents) {
+  const std::string nameTable = contents.NameTable.value_or(BundleNameTable(contents.Entries));
   ByteWriter bundle;
-  bundle.Bytes(spec.Magic)                                                      // Magic
-      .U32(spec.Reserved)                                                       // Reserved04
-      .U32(spec.NameTableSize.value_or(static_cast<std::uint32_t>(nameTable.size()))) // NameTableSize
-      .U32(spec.Reserved)                                                       // Reserved12
-      .U32(spec.SkipCount)                                                      // SkipCount
-      .U32(spec.EntryCount.value_or(static_cast<std::uint32_t>(spec.Entries.size()))); // EntryCount
+  bundle
+      .Bytes(contents.Magic)                                                                   // Magic
+      .U32(contents.Reserved)                                                                  // Reserved04
+      .U32(contents.NameTableSize.value_or(static_cast<std::uint32_t>(nameTable.size())))      // NameTableSize
+      .U32(contents.Reserved)                                                                  // Reserved12
+      .U32(contents.SkipCount)                                                                 // SkipCount
+      .U32(contents.EntryCount.value_or(static_cast<std::uint32_t>(contents.Entries.size()))); // EntryCount
   bundle.Bytes(nameTable);
-  for (std::uint32_t i = 0; i < spec.SkipCount; ++i) bundle.U32(0xDEADBEEF); // skipped values
-  for (const auto& entry : spec.Entries) {
-    bundle.U32(spec.Reserved)                                   // Reserved00
-        .U32(static_cast<std::uint32_t>(entry.Data.size()))    // DataSize
+  for (std::uint32_t i = 0; i < contents.SkipCount; ++i)
+    bundle.U32(0xDEADBEEF); // skipped values
+  for (const auto& entry : contents.Entries) {
+    bundle
+        .U32(contents.Reserved)                             // Reserved00
+        .U32(static_cast<std::uint32_t>(entry.Data.size())) // DataSize
         .Bytes(entry.Data);
   }
   return bundle.Result();

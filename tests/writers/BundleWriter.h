@@ -18,14 +18,14 @@ struct BundleSpec {
   std::vector<BundleEntry> Entries;
   std::string Magic = "BNDL";
   std::uint32_t SkipCount = 0;
-  std::uint32_t Reserved = 0;               // written into every reserved field
-  std::optional<std::uint32_t> EntryCount;  // default: the number of entries
+  std::uint32_t Reserved = 0;                 // written into every reserved field
+  std::optional<std::uint32_t> EntryCount;    // default: the number of entries
   std::optional<std::uint32_t> NameTableSize; // default: the table as laid out
   std::optional<std::string> NameTable;       // default: the entries' names, laid out
 };
 
 // The name table: each name, its zero byte and filler up to a multiple of 4.
 std::string BundleNameTable(const std::vector<BundleEntry>& entries);
-std::string MakeBundle(const BundleSpec& spec);
+std::string MakeBundle(const BundleSpec& contents);
 
 } // namespace testing_support

@@ -10,11 +10,13 @@ namespace testing_support {
 class ByteWriter {
 public:
   ByteWriter& U16(std::uint16_t value) {
-    for (int i = 0; i < 2; ++i) bytes_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 2; ++i)
+      bytes_ += static_cast<char>((value >> (8 * i)) & 0xFF);
     return *this;
   }
   ByteWriter& U32(std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      bytes_ += static_cast<char>((value >> (8 * i)) & 0xFF);
     return *this;
   }
   ByteWriter& I32(std::int32_t value) { return U32(static_cast<std::uint32_t>(value)); }
@@ -39,7 +41,8 @@ namespace testing_support {
 
 // Overwrites the little-endian 32-bit field at offset of finished bytes.
 inline std::string WithU32At(std::string bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
   return bytes;
 }
 

@@ -38,15 +38,15 @@ std::string SoundFormatBytes(const SoundFormat& format) {
   return bytes.Result();
 }
 
-std::string MakeSoundBank(const SoundBankSpec& spec) {
+std::string MakeSoundBank(const SoundBankSpec& contents) {
   std::string entries;
-  for (const auto& entry : spec.Entries)
+  for (const auto& entry : contents.Entries)
     entries += EntryBytes(entry);
   std::string bank(BankHeaderSize, Unused);
-  Overwrite(bank, spec.EntriesAt, entries + spec.Trailer);
+  Overwrite(bank, contents.EntriesAt, entries + contents.Trailer);
   ByteWriter count, offset;
-  count.U32(spec.EntryCount.value_or(static_cast<std::uint32_t>(spec.Entries.size())));
-  offset.U32(spec.FirstEntryOffset.value_or(spec.EntriesAt));
+  count.U32(contents.EntryCount.value_or(static_cast<std::uint32_t>(contents.Entries.size())));
+  offset.U32(contents.FirstEntryOffset.value_or(contents.EntriesAt));
   Overwrite(bank, 4, count.Result());   // EntryCount
   Overwrite(bank, 16, offset.Result()); // FirstEntryOffset
   return bank;

@@ -41,6 +41,6 @@ std::string SoundFormatBytes(const SoundFormat& format);
 // The bank header fields are written last, over whatever the entries put at
 // their places, so that EntriesAt 0 makes the bank header the first entry's
 // header too. A bank is at least as long as its header.
-std::string MakeSoundBank(const SoundBankSpec& spec);
+std::string MakeSoundBank(const SoundBankSpec& contents);
 
 } // namespace testing_support
