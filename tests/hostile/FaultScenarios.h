@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// One container for each tool, of three entries; the last one is as large as
+// asked, so that a fault strikes it after the two before it were written. Its
+// data is zeros left as a hole in the file, so a large one costs no disk.
+struct FaultScenario {
+  std::string Program;
+  std::string Title;      // of the banner
+  std::string Container;  // the container's file name
+  std::string Head;       // its bytes up to the last entry's data
+  std::uint64_t LastSize; // the last entry's data
+  std::string LastOutput; // the name of the file written for it, beside the container
+};
+
+FaultScenario BundleScenario(std::uint32_t lastSize);
+FaultScenario ArchScenario(std::uint32_t lastSize);
+FaultScenario SoundBankScenario(std::uint32_t lastSize);
+std::vector<FaultScenario> AllScenarios(std::uint32_t lastSize);
+
+// Writes the container at path: its head, then the hole.
+void PutContainer(const FaultScenario& scenario, const std::filesystem::path& path);
+
+// Everything below folder, as TreeContents gives it, except the container at
+// containerPath, which is checked for its size and then removed unread.
+std::map<std::string, std::string> OutputsBeside(const FaultScenario& scenario, const std::filesystem::path& folder,
+                                                 const std::filesystem::path& containerPath);
+
+// The files a run without any fault writes beside the container.
+std::map<std::string, std::string> ReferenceOutputs(const FaultScenario& scenario);
+
+} // namespace testing_support

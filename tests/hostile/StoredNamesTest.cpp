@@ -1,0 +1,141 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+#include "writers/ArchWriter.h"
+#include "writers/BundleWriter.h"
+
+// Names stored in containers, as hostile as they come, through both archive
+// tools. Whatever the name, nothing may appear outside the output folder: a
+// name with a ".." part is refused, and every other name is used as stored,
+// with "\" read as "/", so the file system decides what becomes of it.
+
+namespace {
+
+using namespace testing_support;
+using Tree = std::map<std::string, std::string>;
+
+const std::string Data = "entry data";
+const std::string AccessDenied = "File access denied.";
+const std::string InvalidFilename = "Invalid filename.";
+
+// What one run leaves in its work folder besides the container.
+struct Outcome {
+  enum class Kind { Written, Refused, Fails };
+  Kind Result;
+  std::string Path;    // Written: the file made; otherwise the deepest folder left, or nothing
+  std::string Message; // Fails: the second line of the failure report
+};
+
+Outcome Written(const std::string& file) { return {Outcome::Kind::Written, file, ""}; }
+Outcome Refused(const std::string& folderLeft = "") { return {Outcome::Kind::Refused, folderLeft, ""}; }
+Outcome Fails(const std::string& message, const std::string& folderLeft) { return {Outcome::Kind::Fails, folderLeft, message}; }
+
+// Each folder of a path, outermost first, and the file at its end, if any.
+Tree TreeOf(const Outcome& outcome) {
+  Tree tree;
+  const std::string& path = outcome.Path;
+  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+    tree[path.substr(0, slash + 1)] = "";
+  if (outcome.Result == Outcome::Kind::Written) tree[path] = Data;
+  return tree;
+}
+
+// Runs the tool on the container in a work folder of its own, extracting into
+// out/, and checks the console, the exit code and everything in the folder
+// around the work folder.
+void ExpectOutcome(const std::string& program, const std::string& title, const std::string& container, const std::string& bytes,
+                   const Outcome& expected, const std::string& what) {
+  TempFolder around;
+  WriteFileBytes(around / "work" / container, bytes);
+  const auto result = RunTool(program, {container, "out"}, around / "work");
+
+  std::string output = Banner(title) + "Extracting: " + container + "\n";
+  if (expected.Result == Outcome::Kind::Fails) {
+    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", program, expected.Message)) << what << result.StandardError;
+    EXPECT_EQ(result.ExitCode, 1) << what;
+  } else {
+    output += expected.Result == Outcome::Kind::Written ? "Extracting finished...\n" : "Extracting failed!\n";
+    EXPECT_EQ(result.StandardError, "") << what;
+    EXPECT_EQ(result.ExitCode, 0) << what;
+  }
+  EXPECT_EQ(result.StandardOutput, output) << what;
+
+  Tree expectedTree = {{"work/", ""}, {"work/" + container, bytes}};
+  for (const auto& [path, content] : TreeOf(expected))
+    expectedTree["work/" + path] = content;
+  EXPECT_EQ(TreeContents(around.Path()), expectedTree) << what;
+}
+
+struct NameCase {
+  std::string Name;
+  Outcome AsBundleName;
+  Outcome AsArchFolderName; // the folder of the archive's one file, "f"
+  Outcome AsArchFileName;   // a file in the archive's folder "d"
+};
+
+const std::string Controls = "\x01\x1b\x7f\t\r\n\xe9";
+const std::string Long255(255, 'n');
+const std::string Long300(300, 'n');
+
+const NameCase Cases[] = {
+    // A part that is exactly "..", split at either separator, is refused. The
+    // archive's folder "d" is made before its file's name is looked at.
+    {"..", Refused(), Refused(), Refused("out/d/")},
+    {"..\\x", Refused(), Refused(), Refused("out/d/")},
+    {"x\\..", Refused(), Refused(), Refused("out/d/")},
+    {"x/../y", Refused(), Refused(), Refused("out/d/")},
+    {"\\..\\", Refused(), Refused(), Refused("out/d/")},
+    {"a\\..\\..\\x", Refused(), Refused(), Refused("out/d/")},
+    // Dots that do not make a whole ".." part are ordinary names.
+    {"...", Written("out/..."), Written("out/.../f"), Written("out/d/...")},
+    {". .", Written("out/. ."), Written("out/. ./f"), Written("out/d/. .")},
+    {"....", Written("out/...."), Written("out/..../f"), Written("out/d/....")},
+    {"a..b", Written("out/a..b"), Written("out/a..b/f"), Written("out/d/a..b")},
+    {"..a", Written("out/..a"), Written("out/..a/f"), Written("out/d/..a")},
+    {"a..", Written("out/a.."), Written("out/a../f"), Written("out/d/a..")},
+    {".. ", Written("out/.. "), Written("out/.. /f"), Written("out/d/.. ")},
+    // "." names the folder it stands in: no file can be made there.
+    {".", Fails(AccessDenied, "out/"), Written("out/f"), Fails(AccessDenied, "out/d/")},
+    // A leading separator or a drive stays below the output folder.
+    {"\\x", Written("out/x"), Written("out/x/f"), Written("out/d/x")},
+    {"/x", Written("out/x"), Written("out/x/f"), Written("out/d/x")},
+    {"C:\\x", Written("out/C:/x"), Written("out/C:/x/f"), Fails(InvalidFilename, "out/d/")},
+    // Empty parts and trailing separators: a file name that ends in a
+    // separator names a folder; the archive makes no folders for file names.
+    {"a\\\\b", Written("out/a/b"), Written("out/a/b/f"), Fails(InvalidFilename, "out/d/")},
+    {"", Fails(AccessDenied, "out/"), Written("out/f"), Fails(AccessDenied, "out/d/")},
+    {"x\\", Fails(AccessDenied, "out/x/"), Written("out/x/f"), Fails(AccessDenied, "out/d/")},
+    {"x/", Fails(AccessDenied, "out/x/"), Written("out/x/f"), Fails(AccessDenied, "out/d/")},
+    // Bytes are used as stored; a part longer than the file system takes is
+    // refused by it.
+    {Controls, Written("out/" + Controls), Written("out/" + Controls + "/f"), Written("out/d/" + Controls)},
+    {Long255, Written("out/" + Long255), Written("out/" + Long255 + "/f"), Written("out/d/" + Long255)},
+    {Long300, Fails(InvalidFilename, "out/"), Fails(InvalidFilename, "out/"), Fails(InvalidFilename, "out/d/")},
+};
+
+std::string Shown(const std::string& name) { return ::testing::PrintToString(name) + ": "; }
+
+TEST(StoredNames, AsBundleEntryNames) {
+  for (const auto& c : Cases) {
+    ExpectOutcome("tobrel", "Tobrel v 0.1", "f.bndl", MakeBundle({.Entries = {{c.Name, Data}}}), c.AsBundleName,
+                  "tobrel " + Shown(c.Name));
+  }
+}
+
+TEST(StoredNames, AsArchiveFolderNames) {
+  for (const auto& c : Cases) {
+    const std::string archive = MakeArch({.Folders = {{.Name = c.Name, .Files = {{.Name = "f", .Data = Data}}}}});
+    ExpectOutcome("velkor", "Velkor v 0.1", "f.arch01", archive, c.AsArchFolderName, "velkor folder " + Shown(c.Name));
+  }
+}
+
+TEST(StoredNames, AsArchiveFileNames) {
+  for (const auto& c : Cases) {
+    const std::string archive = MakeArch({.Folders = {{.Name = "d", .Files = {{.Name = c.Name, .Data = Data}}}}});
+    ExpectOutcome("velkor", "Velkor v 0.1", "f.arch01", archive, c.AsArchFileName, "velkor file " + Shown(c.Name));
+  }
+}
+
+} // namespace
