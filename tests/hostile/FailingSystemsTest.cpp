@@ -68,11 +68,10 @@ std::vector<std::string> AsUnprivilegedUser(std::vector<std::string> commandLine
   return commandLine;
 }
 
-// Empty when the tools can be run as an unprivileged user; otherwise why not.
+// Empty when programs can be run as an unprivileged user; otherwise why not.
 std::string UnprivilegedRunRefused() {
-  TempFolder folder;
-  const auto probe = RunCommand(AsUnprivilegedUser({ToolPath("tobrel")}), "/");
-  return probe.ExitCode == 0 ? "" : "cannot run the tools as user " + Unprivileged + ": " + probe.StandardError;
+  const auto probe = RunCommand(AsUnprivilegedUser({"true"}), "/");
+  return probe.ExitCode == 0 ? "" : "cannot run programs as user " + Unprivileged + ": " + probe.StandardError;
 }
 
 // In a mount namespace of its own, the shell mounts a file system of 64 KiB
@@ -115,10 +114,11 @@ TEST(FailingSystems, AFolderTheUserMayNotWriteIsAccessDenied) {
       WriteFileBytes(locked / name, "an older file of the user's");
       ASSERT_EQ(::chown((locked / name).c_str(), UnprivilegedId, UnprivilegedId), 0);
     }
+    // The tool is copied where the user can reach it, wherever the build lies.
+    std::filesystem::copy_file(ToolPath(scenario.Program), folder / scenario.Program);
     std::filesystem::permissions(folder.Path(), OpenToAll);
     std::filesystem::permissions(locked, OpenToAll);
-    const auto result =
-        RunCommand(AsUnprivilegedUser({ToolPath(scenario.Program), "locked/" + scenario.Container}), folder.Path());
+    const auto result = RunCommand(AsUnprivilegedUser({"./" + scenario.Program, "locked/" + scenario.Container}), folder.Path());
     EXPECT_EQ(result.StandardOutput, Started(scenario, "locked/" + scenario.Container));
     EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", scenario.Program, "File access denied."))
         << result.StandardError;
