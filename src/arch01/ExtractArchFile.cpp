@@ -27,7 +27,9 @@
 // A broken bound refuses the archive like a ".." part: the archive is closed,
 // the buffers released, and the answer is false; files written before stay.
 // A length that claims more bytes than remain in the archive fails as its
-// read would ("Read beyond end of file"), before any memory is set aside.
+// read would ("Read beyond end of file"), before any memory is set aside. An
+// UnpackedSize sets aside no more than the chunk's data can inflate to (see
+// InflateChunk), so every buffer follows the bytes the archive really holds.
 
 namespace {
 
@@ -105,8 +107,12 @@ void ExtractChunk(Extraction& work, const ChunkHeader& chunk, platform::BinaryFi
     file.Write(data.first(static_cast<std::size_t>(chunk.UnpackedSize))); // the padding is dropped
     return;
   }
-  // InflateChunk makes the output buffer hold UnpackedSize, its first room.
-  const auto inflated = InflateChunk(data, work.Output, static_cast<std::uint32_t>(chunk.UnpackedSize));
+  // InflateChunk makes the output buffer hold UnpackedSize, its first room,
+  // or what the data can yield when that is less. A well-formed chunk is then
+  // written with one write; a stream that yields far more than declared is
+  // written in pieces as it inflates.
+  const auto inflated = InflateChunk(data, work.Output, static_cast<std::uint32_t>(chunk.UnpackedSize),
+                                     [&file](std::span<const char> piece) { file.Write(piece); });
   if (!inflated.ReachedStreamEnd) work.DamagedChunk = true;
   file.Write(work.Output.First(inflated.Produced));
 }

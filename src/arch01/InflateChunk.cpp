@@ -35,23 +35,35 @@ private:
 
 } // namespace
 
-InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom) {
-  // 1. and 2.
+InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
+                           const InflatedPieceSink& handOver) {
+  // 1. and 2., the first room no larger than the input can fill.
   const std::size_t growthStep = InflateGrowthStep(input.size());
-  std::size_t room = firstRoom != 0 ? firstRoom : growthStep;
+  const std::size_t first = InflateFirstRoom(input.size(), firstRoom);
+  std::size_t room = first; // offered so far, from the start of the buffer
   output.Reserve(room);
   // 3. and 4.
   InflateStream stream(input);
   // 5. to 7. Z_OK: the room is full, or the input is used up without the
   // stream's end; offer one more growth step right after the bytes produced.
+  std::size_t handedOver = 0;
   int code = stream.Step(output.Data(), room);
   while (code == Z_OK) {
+    std::size_t held = stream.Produced() - handedOver;
+    if (handOver && held >= first + InflatePieceCap) {
+      // Far more than declared: the caller takes what the buffer holds, and
+      // the inflation goes on from the buffer's start.
+      handOver(output.First(held));
+      handedOver += held;
+      room -= held;
+      held = 0;
+    }
     room += growthStep;
     output.Reserve(room);
-    code = stream.Step(output.Data() + stream.Produced(), growthStep);
+    code = stream.Step(output.Data() + held, growthStep);
   }
   // Any other code ends the chunk quietly. Z_NEED_DICT, which comes before any
   // byte is produced, ends it too: no dictionary is ever supplied.
   // 8. (inflateEnd, when the stream goes out of scope) and 9.
-  return InflatedChunk{.Produced = stream.Produced(), .ReachedStreamEnd = code == Z_STREAM_END};
+  return InflatedChunk{.Produced = stream.Produced() - handedOver, .ReachedStreamEnd = code == Z_STREAM_END};
 }

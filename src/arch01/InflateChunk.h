@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -24,7 +26,8 @@ public:
 
 // What one compressed chunk gave.
 struct InflatedChunk {
-  // Bytes produced; they lie at the start of the output buffer.
+  // Bytes produced after the last piece handed over (all of them when none
+  // was); they lie at the start of the output buffer.
   std::size_t Produced = 0;
   // True when the stream ended at its proper end (zlib's Z_STREAM_END: the
   // whole stream was read and its Adler-32 check value matched). False when
@@ -35,28 +38,60 @@ struct InflatedChunk {
   bool ReachedStreamEnd = false;
 };
 
+// A zlib stream yields at most 1032 bytes for each of its bytes: deflate's
+// longest match, 258 bytes, costs at least two bits.
+constexpr std::size_t MaxInflateRatio = 1032;
+
+// How many bytes beyond the first room the output buffer takes before they
+// are handed to the caller.
+constexpr std::size_t InflatePieceCap = std::size_t{8} << 20;
+
+// The growth step for an input of inputSize bytes: inputSize rounded up to a
+// multiple of 256.
+constexpr std::size_t InflateGrowthStep(std::size_t inputSize) { return (inputSize + 255) & ~std::size_t{255}; }
+
+// The room offered to the first inflate step: firstRoom, 0 standing for the
+// growth step, but never more than an input of inputSize bytes can yield.
+constexpr std::size_t InflateFirstRoom(std::size_t inputSize, std::uint32_t firstRoom) {
+  const std::size_t asked = firstRoom != 0 ? firstRoom : InflateGrowthStep(inputSize);
+  return std::min(asked, MaxInflateRatio * inputSize);
+}
+
+// The most that InflateChunk ever makes the output buffer hold when it hands
+// pieces over: the first room and the piece cap, plus the growth steps that
+// may be offered beyond them before the next hand-over.
+constexpr std::size_t InflateCapacityBound(std::size_t inputSize, std::uint32_t firstRoom) {
+  return InflateFirstRoom(inputSize, firstRoom) + InflatePieceCap + 2 * InflateGrowthStep(inputSize);
+}
+
+// Takes a piece of inflated bytes that InflateChunk hands over; the piece lies
+// at the start of the output buffer and is overwritten once this returns.
+using InflatedPieceSink = std::function<void(std::span<const char>)>;
+
 // Inflates the zlib stream at the start of input (padding may follow it; it is
 // left untouched) straight into output, leniently:
-// the first inflate step is offered firstRoom bytes (the chunk's declared
-// UnpackedSize; 0 stands for the growth step, input's size rounded up to a
-// multiple of 256), and each further step one growth step right after the
-// bytes produced so far. Output grows by ByteBuffer's exact-growth rule, to
-// the room offered so far, and never shrinks.
+// the first inflate step is offered InflateFirstRoom(input.size(), firstRoom)
+// bytes (firstRoom is the chunk's declared UnpackedSize), and each further step
+// one growth step right after the bytes produced so far. Output grows by
+// ByteBuffer's exact-growth rule, to the room offered so far, and never
+// shrinks. A well-formed chunk whose declared size is right thus takes one
+// inflate step and no growth.
+//
+// A stream that yields far more than declared is handed over in pieces: once
+// the buffer holds InflatePieceCap bytes beyond the first room, they go to
+// handOver, and the inflation goes on from the start of the buffer, so that
+// the buffer never holds more than InflateCapacityBound. Produced then counts
+// the bytes after the last piece. Without handOver, nothing is handed over and
+// the buffer takes the whole yield.
 //
 // input holds at most 2^31 bytes (a chunk's PaddedSize), so that zlib takes
 // it whole and every step fits zlib's 32-bit counts.
 //
 // Raises EZDecompressionError, with zlib's message, when zlib cannot set up
-// the stream; EOutOfMemory when the buffer cannot grow. A fault in the stream
-// itself is no failure: it shows in the result.
+// the stream; EOutOfMemory when the buffer cannot grow; whatever handOver
+// raises. A fault in the stream itself is no failure: it shows in the result.
 //
 // Room for later, behind this same contract: a one-call fast path that falls
-// back to this zlib path from the chunk's start on anything but full success,
-// and a memory bound that caps the first room by what the input can inflate to
-// and hands a stream far larger than declared to the caller in pieces (then
-// Produced counts the bytes after the last piece handed over).
-InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom);
-
-// The growth step for an input of inputSize bytes: inputSize rounded up to a
-// multiple of 256.
-constexpr std::size_t InflateGrowthStep(std::size_t inputSize) { return (inputSize + 255) & ~std::size_t{255}; }
+// back to this zlib path from the chunk's start on anything but full success.
+InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
+                           const InflatedPieceSink& handOver = {});

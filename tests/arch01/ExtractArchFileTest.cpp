@@ -11,20 +11,23 @@ namespace {
 
 using namespace testing_support;
 
-// Runs ExtractArchFile with the address space limited to 256 MiB and ends
-// the process with the I/O result code of the failure it raised; 1 for
-// EOutOfMemory, 0 when it returned.
-[[noreturn]] void ExtractWithLittleMemory(const std::string& archivePath, const std::string& outputDir) {
-  const rlimit limit{256u << 20, 256u << 20};
+// The exit code of ExtractWithLittleMemory when ExtractArchFile returned false.
+constexpr int AnsweredFalse = 200;
+
+// Runs ExtractArchFile with the address space limited to limitMiB (256 MiB
+// unless given) and ends the process with the I/O result code of the failure
+// it raised; 1 for EOutOfMemory, 0 when it returned true, AnsweredFalse when
+// it returned false.
+[[noreturn]] void ExtractWithLittleMemory(const std::string& archivePath, const std::string& outputDir, rlim_t limitMiB = 256) {
+  const rlimit limit{limitMiB << 20, limitMiB << 20};
   ::setrlimit(RLIMIT_AS, &limit);
   try {
-    ExtractArchFile(archivePath, outputDir);
+    std::_Exit(ExtractArchFile(archivePath, outputDir) ? 0 : AnsweredFalse);
   } catch (const EInOutError& failure) {
     std::_Exit(failure.Code());
   } catch (const EOutOfMemory&) {
     std::_Exit(1);
   }
-  std::_Exit(0);
 }
 
 TEST(ExtractArchFile, SizesBeyondTheArchiveFailBeforeMemoryIsSetAside) {
@@ -47,6 +50,45 @@ TEST(ExtractArchFile, SizesBeyondTheArchiveFailBeforeMemoryIsSetAside) {
     EXPECT_EXIT(ExtractWithLittleMemory((folder / "a.arch01").string(), (folder / "out/").string()),
                 ::testing::ExitedWithCode(100), "")
         << what << ": Read beyond end of file, not Out of memory";
+  }
+}
+
+TEST(ExtractArchFile, ChunksSetAsideNoMoreMemoryThanTheirDataCanYield) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  // Every yield but the first is larger than the address space allowed: a
+  // stream that yields far more than its chunk declared is written in pieces
+  // as it inflates, byte for byte, and a damaged one as far as it goes. The
+  // yields are made again afterwards, so that the test holds no more than the
+  // archives while the extraction runs.
+  const std::size_t small = 1000, large = 48u << 20;
+  const auto archive = [](const std::string& data, std::int32_t unpacked) {
+    const ArchChunk chunk{static_cast<std::int32_t>(data.size()), unpacked, data};
+    return MakeArch(
+        {.Folders = {{.Name = "d", .Files = {{.Name = "f", .PackMethod = 9, .Data = ChunkRun({chunk, RawChunk("+raw")})}}}}});
+  };
+  const std::string cut = [&] {
+    const FlushedStream flushed = ZlibStreamFlushedAfter(LongRuns(large), LongRuns(small));
+    return flushed.Stream.substr(0, flushed.FlushEnd);
+  }();
+  struct Case {
+    const char* What;
+    std::string Archive;
+    int ExitCode;
+    std::size_t YieldSize;
+  } const cases[] = {
+      {"UnpackedSize far beyond what the data can yield", archive(ZlibStream(LongRuns(small)), 0x7FFFFFF0), 0, small},
+      {"a stream far larger than declared", archive(ZlibStream(LongRuns(large)), 10), 0, large},
+      {"cut short after its larger part", archive(cut, 10), AnsweredFalse, large},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    WriteFileBytes(folder / "a.arch01", c.Archive);
+    EXPECT_EXIT(ExtractWithLittleMemory((folder / "a.arch01").string(), (folder / "out/").string(), 32),
+                ::testing::ExitedWithCode(c.ExitCode), "")
+        << c.What;
+    EXPECT_TRUE(ReadFileBytes(folder / "out/d/f") == LongRuns(c.YieldSize) + "+raw") << c.What;
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 #include <zlib.h>
 
 #include "arch01/InflateChunk.h"
@@ -90,6 +91,93 @@ TEST(InflateChunk, FaultsYieldWhatCameBeforeThem) {
       const auto inflated = InflateChunk({c.Input.data(), c.Input.size()}, output, declared);
       EXPECT_FALSE(inflated.ReachedStreamEnd) << c.What << ", declared " << declared;
       EXPECT_EQ(Bytes(output, inflated), c.Yield) << c.What << ", declared " << declared;
+    }
+  }
+}
+
+// Collects what InflateChunk hands over; each piece must lie at the start of
+// the buffer.
+struct Pieces {
+  platform::ByteBuffer& Buffer;
+  std::vector<std::string> Taken;
+  InflatedPieceSink Sink() {
+    return [this](std::span<const char> piece) {
+      EXPECT_EQ(piece.data(), Buffer.Data()) << "piece " << Taken.size();
+      Taken.emplace_back(piece.data(), piece.size());
+    };
+  }
+  std::string Joined(const InflatedChunk& inflated) {
+    std::string bytes;
+    for (const auto& piece : Taken)
+      bytes += piece;
+    return bytes + Bytes(Buffer, inflated);
+  }
+};
+
+TEST(InflateChunk, TheFirstRoomIsNoLargerThanTheDataCanYield) {
+  // The buffer ends holding exactly the first room: the stream fits it.
+  struct Case {
+    std::uint32_t Declared;
+    std::size_t InputSize;
+    std::size_t Capacity;
+  } const cases[] = {
+      {0x7FFFFFFF, 100, 1032 * 100}, {0x7FFFFFFF, 301, 1032 * 301}, {103201, 100, 103200},
+      {103200, 100, 103200},         {103199, 100, 103199},
+  };
+  for (const auto& c : cases) {
+    std::string input = ZlibStream(Repetitive);
+    input.resize(c.InputSize, 'p');
+    platform::ByteBuffer output(0);
+    Pieces pieces{output};
+    const auto inflated = InflateChunk({input.data(), input.size()}, output, c.Declared, pieces.Sink());
+    EXPECT_TRUE(inflated.ReachedStreamEnd) << c.Declared << "/" << c.InputSize;
+    EXPECT_EQ(pieces.Joined(inflated), Repetitive) << c.Declared << "/" << c.InputSize;
+    EXPECT_EQ(output.Capacity(), c.Capacity) << c.Declared << "/" << c.InputSize;
+  }
+  platform::ByteBuffer output(0);
+  EXPECT_EQ(InflateChunk({}, output, 0x7FFFFFFF).Produced, 0u);
+  EXPECT_EQ(output.Capacity(), 0u) << "nothing to inflate: no room";
+}
+
+TEST(InflateChunk, AStreamAtDeflatesHighestRatioStillTakesOneStep) {
+  // zlib's best at level 9 comes within 0.5% of the bound.
+  const std::string content(20u << 20, 'z');
+  const std::string input = ZlibStream(content, 9);
+  ASSERT_GT(content.size(), 1025 * input.size());
+  platform::ByteBuffer output(0);
+  Pieces pieces{output};
+  const auto inflated =
+      InflateChunk({input.data(), input.size()}, output, static_cast<std::uint32_t>(content.size()), pieces.Sink());
+  EXPECT_TRUE(inflated.ReachedStreamEnd);
+  EXPECT_TRUE(pieces.Taken.empty());
+  EXPECT_TRUE(Bytes(output, inflated) == content);
+  EXPECT_EQ(output.Capacity(), content.size()) << "the declared room, not enlarged";
+}
+
+TEST(InflateChunk, AStreamFarLargerThanDeclaredIsHandedOverInPieces) {
+  const std::string content = LongRuns(3 * InflatePieceCap + 12345);
+  const std::string stream = ZlibStream(content, 6);
+  const std::string cut = stream.substr(0, stream.size() / 2);
+  struct Case {
+    const char* What;
+    const std::string& Input;
+    bool Whole;
+  } const cases[] = {{"whole", stream, true}, {"cut in the middle", cut, false}};
+  for (const auto& c : cases) {
+    for (const std::uint32_t declared : {10u, 0u, 1000000u}) {
+      platform::ByteBuffer output(0);
+      Pieces pieces{output};
+      const auto inflated = InflateChunk({c.Input.data(), c.Input.size()}, output, declared, pieces.Sink());
+      const std::string yield = pieces.Joined(inflated);
+      EXPECT_EQ(inflated.ReachedStreamEnd, c.Whole) << c.What << ", declared " << declared;
+      if (c.Whole)
+        EXPECT_TRUE(yield == content) << c.What << ", declared " << declared;
+      else
+        EXPECT_TRUE(yield.size() > InflatePieceCap && content.starts_with(yield)) << c.What << ", declared " << declared;
+      EXPECT_GE(pieces.Taken.size(), c.Whole ? 2u : 1u) << c.What << ", declared " << declared;
+      for (const auto& piece : pieces.Taken)
+        EXPECT_GE(piece.size(), InflateFirstRoom(c.Input.size(), declared) + InflatePieceCap) << c.What;
+      EXPECT_LE(output.Capacity(), InflateCapacityBound(c.Input.size(), declared)) << c.What << ", declared " << declared;
     }
   }
 }

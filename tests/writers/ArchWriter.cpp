@@ -49,6 +49,17 @@ std::string NoisyBytes(std::size_t size) {
   return bytes;
 }
 
+std::string LongRuns(std::size_t size) {
+  std::string bytes;
+  bytes.reserve(size + (std::size_t{1} << 20) + 16);
+  for (std::size_t run = 0; bytes.size() < size; ++run) {
+    bytes += NoisyBytes(8 + run % 8);
+    bytes.append(std::size_t{1} << 20, static_cast<char>(run * 37 + 1));
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
 std::string ZlibStream(const std::string& content, int level, int strategy) {
   z_stream stream = DeflateStream(level, strategy);
   std::string out;

@@ -15,6 +15,10 @@ namespace testing_support {
 // Bytes that deflate hardly shrinks, the same for the same size.
 std::string NoisyBytes(std::size_t size);
 
+// Bytes that deflate shrinks close to its highest ratio, yet no two stretches
+// alike: runs of 1 MiB of one value, each after a few noisy bytes.
+std::string LongRuns(std::size_t size);
+
 // zlib streams made by zlib's own deflate.
 std::string ZlibStream(const std::string& content, int level = -1, int strategy = 0);
 // A stream of first and second with a full flush between them; FlushEnd is
