@@ -46,6 +46,8 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
   bundle.Read(nameTable);
   std::size_t nameCursor = 0;
   if (header.SkipCount != 0) SkipValues(bundle, header.SkipCount);
+  // Entries share folders: each folder chain is made once.
+  platform::FolderChains folders;
 
   for (std::uint32_t entry = 0; entry < header.EntryCount; ++entry) {
     const auto entryHeader = ReadRecord<BndlEntryHeader>(bundle);
@@ -62,7 +64,7 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
     nameCursor = name->NextCursor;
 
     const std::string outputPath = outputDir + platform::StoredNameAsPath(name->Name);
-    platform::CreateFolderChain(std::string(platform::FolderPart(outputPath)));
+    folders.Create(std::string(platform::FolderPart(outputPath)));
     platform::BinaryFile output = platform::BinaryFile::Create(outputPath);
     output.Write(data);
     output.Close();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <unordered_set>
 
 // Files and folders. Every operation that can fail is checked the moment it
 // returns and raises EInOutError with the I/O result code of the failure.
@@ -17,11 +19,25 @@ bool FileExists(const std::string& path);
 // is created in it.
 void CreateFolderChain(const std::string& folder);
 
+// Creates folder chains as CreateFolderChain does, each folder string once:
+// a folder that this object made, or found there, is taken to stay there, so
+// the chain is not asked for again. For one container's extraction.
+class FolderChains {
+public:
+  void Create(const std::string& folder);
+
+private:
+  std::unordered_set<std::string> present_;
+};
+
 // Deletes one file; the outcome is not examined.
 void DeleteFile(const std::string& path);
 
 // A binary file, open for reading or writing. Closed unchecked when dropped
-// without Close().
+// without Close(). A file open for reading knows its size from the open and
+// reads ahead, so that small reads, positions and sizes cost no system call;
+// it behaves in every respect as if each call went to the system, also when
+// this process creates and writes the same file meanwhile.
 class BinaryFile {
 public:
   static BinaryFile OpenForReading(const std::string& path);
@@ -49,8 +65,14 @@ public:
   void Close();
 
 private:
-  explicit BinaryFile(int handle) : handle_(handle) {}
+  // What a file open for reading keeps: its size, position and read-ahead.
+  struct Reading;
+
+  explicit BinaryFile(int handle, std::unique_ptr<Reading> reading = nullptr);
+  bool ReadsAhead() const;
+
   int handle_;
+  std::unique_ptr<Reading> reading_;
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "failures/Failures.h"
+#include "platform/posix/FileReading.h"
 #include "platform/posix/IoResultCodes.h"
 
 namespace platform {
@@ -27,6 +28,17 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   return handle;
 }
 
+// Makes the chain; true when the folder is there afterwards, as far as the
+// last attempt tells (made, or something of that name exists).
+bool MakeFolderChain(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
+  // Some folder above is missing too: make the chain, outermost first.
+  for (std::size_t end = folder.find('/', 1); end != std::string::npos; end = folder.find('/', end + 1)) {
+    ::mkdir(folder.substr(0, end).c_str(), 0777);
+  }
+  return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
 } // namespace
 
 bool FileExists(const std::string& path) {
@@ -35,12 +47,12 @@ bool FileExists(const std::string& path) {
 }
 
 void CreateFolderChain(const std::string& folder) {
-  if (folder.empty() || ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return;
-  // Some folder above is missing too: make the chain, outermost first.
-  for (std::size_t end = folder.find('/', 1); end != std::string::npos; end = folder.find('/', end + 1)) {
-    ::mkdir(folder.substr(0, end).c_str(), 0777);
-  }
-  ::mkdir(folder.c_str(), 0777);
+  if (!folder.empty()) MakeFolderChain(folder);
+}
+
+void FolderChains::Create(const std::string& folder) {
+  if (folder.empty() || present_.contains(folder)) return;
+  if (MakeFolderChain(folder)) present_.insert(folder);
 }
 
 void DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
@@ -48,31 +60,46 @@ void DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
 BinaryFile BinaryFile::OpenForReading(const std::string& path) {
   const int handle = OpenRetrying(path.c_str(), O_RDONLY);
   if (handle < 0) RaiseFromErrno(FileOperation::OpenForReading);
-  return BinaryFile(handle);
+  return BinaryFile(handle, Reading::For(handle));
 }
 
 BinaryFile BinaryFile::Create(const std::string& path) {
+  // Most outputs are new files, which cannot be a file open for reading.
+  const int newFile = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (newFile >= 0) return BinaryFile(newFile);
+  // Something is there already, or the name is refused: this open decides.
   const int handle = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (handle < 0) RaiseFromErrno(FileOperation::Create);
+  // Writes here may change a file that is open for reading.
+  Reading::StopTrustingReadingsOf(handle);
   return BinaryFile(handle);
 }
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+BinaryFile::BinaryFile(int handle, std::unique_ptr<Reading> reading) : handle_(handle), reading_(std::move(reading)) {}
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept : handle_(other.handle_), reading_(std::move(other.reading_)) { other.handle_ = -1; }
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
   if (this != &other) {
     if (handle_ >= 0) ::close(handle_);
     handle_ = other.handle_;
+    reading_ = std::move(other.reading_);
     other.handle_ = -1;
   }
   return *this;
 }
+
+bool BinaryFile::ReadsAhead() const { return reading_ && reading_->Trusted; }
 
 BinaryFile::~BinaryFile() {
   if (handle_ >= 0) ::close(handle_);
 }
 
 void BinaryFile::Read(std::span<char> bytes) {
+  if (ReadsAhead()) {
+    reading_->Read(bytes);
+    return;
+  }
   while (!bytes.empty()) {
     const ssize_t got = ::read(handle_, bytes.data(), bytes.size());
     if (got < 0 && errno == EINTR) continue;
@@ -93,16 +120,25 @@ void BinaryFile::Write(std::span<const char> bytes) {
 }
 
 void BinaryFile::SetPosition(std::int32_t position) {
-  if (::lseek(handle_, position, SEEK_SET) < 0) RaiseFromErrno(FileOperation::SetPosition);
+  if (ReadsAhead() && position >= 0) {
+    reading_->Position = position;
+    return;
+  }
+  // A negative position fails here, with the system's own error.
+  const off_t set = ::lseek(handle_, position, SEEK_SET);
+  if (set < 0) RaiseFromErrno(FileOperation::SetPosition);
+  if (ReadsAhead()) reading_->Position = set;
 }
 
 std::int64_t BinaryFile::Position() const {
+  if (ReadsAhead()) return reading_->Position;
   const off_t position = ::lseek(handle_, 0, SEEK_CUR);
   if (position < 0) RaiseFromErrno();
   return position;
 }
 
 std::uint64_t BinaryFile::Remaining() const {
+  if (ReadsAhead()) return reading_->Size > reading_->Position ? static_cast<std::uint64_t>(reading_->Size - reading_->Position) : 0;
   struct stat status {};
   if (::fstat(handle_, &status) != 0) RaiseFromErrno();
   const std::int64_t position = Position();
@@ -116,6 +152,7 @@ void BinaryFile::RequireRemaining(std::uint64_t count) const {
 void BinaryFile::Close() {
   const int handle = handle_;
   handle_ = -1;
+  reading_.reset();
   if (::close(handle) != 0 && errno != EINTR) RaiseFromErrno();
 }
 

@@ -1,0 +1,121 @@
+#include "platform/posix/FileReading.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "failures/Failures.h"
+#include "platform/posix/IoResultCodes.h"
+
+namespace platform {
+
+namespace {
+
+// Large enough that small records and entries cost a fraction of a system
+// call each; reads of at least this size go straight to the caller's memory.
+constexpr std::size_t WindowSize = 128 * 1024;
+
+ssize_t ReadAtRetrying(int handle, char* bytes, std::size_t count, std::int64_t position) {
+  ssize_t got;
+  do {
+    got = ::pread(handle, bytes, count, position);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+// One read of exactly bytes.size() bytes at position, with the outcomes of a
+// plain read there.
+void ReadExactlyAt(int handle, std::span<char> bytes, std::int64_t position) {
+  while (!bytes.empty()) {
+    const ssize_t got = ReadAtRetrying(handle, bytes.data(), bytes.size(), position);
+    if (got < 0) throw EInOutError(posix::IoResultFromErrno(errno));
+    if (got == 0) throw EInOutError(IoResult::ReadBeyondEnd);
+    bytes = bytes.subspan(static_cast<std::size_t>(got));
+    position += got;
+  }
+}
+
+} // namespace
+
+std::vector<BinaryFile::Reading*>& BinaryFile::Reading::Trusting() {
+  static std::vector<Reading*> readings;
+  return readings;
+}
+
+BinaryFile::Reading::Reading(int handle, dev_t device, ino_t inode, std::int64_t size)
+    : Handle(handle), Device(device), Inode(inode), Size(size), window_(new (std::nothrow) char[WindowSize]) {
+  if (window_)
+    Trusting().push_back(this);
+  else
+    Trusted = false;
+}
+
+BinaryFile::Reading::~Reading() {
+  auto& readings = Trusting();
+  readings.erase(std::remove(readings.begin(), readings.end(), this), readings.end());
+}
+
+std::unique_ptr<BinaryFile::Reading> BinaryFile::Reading::For(int handle) {
+  struct stat status {};
+  if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+  std::unique_ptr<Reading> reading(new (std::nothrow) Reading(handle, status.st_dev, status.st_ino, status.st_size));
+  if (!reading || !reading->Trusted) return nullptr;
+  return reading;
+}
+
+void BinaryFile::Reading::Read(std::span<char> bytes) {
+  TakeFromWindow(bytes);
+  while (!bytes.empty()) {
+    if (bytes.size() >= WindowSize || !FillWindow()) {
+      // Straight into the caller's memory; a refused read ahead is repeated
+      // as the exact read, which fails as it would have.
+      ReadExactlyAt(Handle, bytes, Position);
+      Position += static_cast<std::int64_t>(bytes.size());
+      return;
+    }
+    if (windowLength_ == 0) throw EInOutError(IoResult::ReadBeyondEnd);
+    TakeFromWindow(bytes);
+  }
+}
+
+void BinaryFile::Reading::StopTrusting() {
+  if (!Trusted) return;
+  Trusted = false;
+  windowLength_ = 0;
+  ::lseek(Handle, Position, SEEK_SET);
+  auto& readings = Trusting();
+  readings.erase(std::remove(readings.begin(), readings.end(), this), readings.end());
+}
+
+bool BinaryFile::Reading::FillWindow() {
+  const ssize_t got = ReadAtRetrying(Handle, window_.get(), WindowSize, Position);
+  if (got < 0) return false;
+  windowStart_ = Position;
+  windowLength_ = static_cast<std::size_t>(got);
+  return true;
+}
+
+void BinaryFile::Reading::TakeFromWindow(std::span<char>& bytes) {
+  if (Position < windowStart_ || Position >= windowStart_ + static_cast<std::int64_t>(windowLength_)) return;
+  const auto offset = static_cast<std::size_t>(Position - windowStart_);
+  const std::size_t count = std::min(bytes.size(), windowLength_ - offset);
+  std::memcpy(bytes.data(), window_.get() + offset, count);
+  bytes = bytes.subspan(count);
+  Position += static_cast<std::int64_t>(count);
+}
+
+void BinaryFile::Reading::StopTrustingReadingsOf(int createdHandle) {
+  if (Trusting().empty()) return;
+  struct stat status {};
+  const bool known = ::fstat(createdHandle, &status) == 0;
+  // A copy: each reading that stops trusting leaves the list.
+  const auto readings = Trusting();
+  for (auto* reading : readings) {
+    if (!known || (reading->Device == status.st_dev && reading->Inode == status.st_ino)) reading->StopTrusting();
+  }
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <sys/types.h>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace platform {
+
+// The state of a file open for reading: its size as of the open, the
+// position, which is kept here rather than by the system, and a window of
+// the file's bytes read ahead. While it is trusted, reads are served from the
+// window or read with the position given, positions are set here, and sizes
+// come from the open. When this process creates the same file again (under
+// any name), the file may change under it: the state is then no longer
+// trusted, the system's position is set to the one kept here, and every
+// later call goes to the system, exactly as without any of this.
+struct BinaryFile::Reading {
+  Reading(int handle, dev_t device, ino_t inode, std::int64_t size);
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+  ~Reading();
+
+  // Makes one for the open handle; none when the file cannot be described or
+  // the window cannot be had, and then every call goes to the system.
+  static std::unique_ptr<Reading> For(int handle);
+
+  // Fills bytes from the position on, as one read of exactly that many bytes
+  // would, and moves the position past them.
+  void Read(std::span<char> bytes);
+  // Gives up the kept state for good: see above.
+  void StopTrusting();
+  // Called once a file was created for writing: every reading of the same
+  // file stops trusting its kept state.
+  static void StopTrustingReadingsOf(int createdHandle);
+
+  const int Handle;
+  const dev_t Device;
+  const ino_t Inode;
+  const std::int64_t Size;
+  std::int64_t Position = 0;
+  bool Trusted = true;
+
+private:
+  // Every trusted reading of the process; a tool has one container open.
+  static std::vector<Reading*>& Trusting();
+  // Refills the window from the position on; false when the system refused.
+  bool FillWindow();
+  // Takes what the window holds from the position on.
+  void TakeFromWindow(std::span<char>& bytes);
+
+  std::unique_ptr<char[]> window_;
+  std::int64_t windowStart_ = 0;
+  std::size_t windowLength_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,157 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "failures/Failures.h"
+#include "platform/Files.h"
+#include "support/TempFolder.h"
+
+// A file open for reading reads ahead and keeps its position and size itself;
+// every call must still give what the same call to the system would.
+
+namespace {
+
+using namespace testing_support;
+
+// Bytes that differ at every offset modulo 251, so a read from the wrong
+// place shows.
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>(i % 251);
+  return bytes;
+}
+
+std::string Read(platform::BinaryFile& file, std::size_t count) {
+  std::string bytes(count, '\0');
+  file.Read(bytes);
+  return bytes;
+}
+
+std::int32_t CodeOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const EInOutError& failure) {
+    return failure.Code();
+  }
+  return 0;
+}
+
+TEST(BinaryFile, ReadsPositionsAndSizesAsTheFileHoldsThem) {
+  constexpr std::size_t Size = 300000;
+  const std::string content = Pattern(Size);
+  TempFolder folder;
+  WriteFileBytes(folder / "f", content);
+  struct Step {
+    std::int32_t Position; // -1: read on from where the last step ended
+    std::size_t Count;
+  };
+  // Small reads in a row, across what one read ahead holds, a large read that
+  // starts where a small one ended, going back, and reads up to the end.
+  const std::vector<Step> steps = {{0, 24}, {-1, 8},       {-1, 5000},  {130000, 8},     {-1, 150000},
+                                   {-1, 7}, {1000, 70000}, {131071, 2}, {Size - 10, 10}, {0, Size}};
+  platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
+  std::size_t position = 0;
+  for (const auto& step : steps) {
+    if (step.Position >= 0) {
+      file.SetPosition(step.Position);
+      position = static_cast<std::size_t>(step.Position);
+    }
+    EXPECT_EQ(Read(file, step.Count), content.substr(position, step.Count)) << position << " + " << step.Count;
+    position += step.Count;
+    EXPECT_EQ(file.Position(), static_cast<std::int64_t>(position));
+    EXPECT_EQ(file.Remaining(), Size - position);
+  }
+  file.Close();
+}
+
+TEST(BinaryFile, ReadsBeyondTheEndAndNegativePositionsFail) {
+  TempFolder folder;
+  WriteFileBytes(folder / "f", Pattern(1000));
+  platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
+  struct Case {
+    const char* What;
+    std::function<void()> Call;
+    std::int32_t Code;
+  };
+  const Case cases[] = {
+      {"exactly what remains",
+       [&] {
+         file.SetPosition(990);
+         file.RequireRemaining(10);
+       },
+       0},
+      {"one byte more",
+       [&] {
+         file.SetPosition(990);
+         file.RequireRemaining(11);
+       },
+       IoResult::ReadBeyondEnd},
+      {"a read across the end",
+       [&] {
+         file.SetPosition(990);
+         Read(file, 11);
+       },
+       IoResult::ReadBeyondEnd},
+      {"a large read across the end",
+       [&] {
+         file.SetPosition(0);
+         Read(file, 200000);
+       },
+       IoResult::ReadBeyondEnd},
+      {"a position beyond the end", [&] { file.SetPosition(5000); }, 0},
+      {"nothing remains there",
+       [&] {
+         file.SetPosition(5000);
+         file.RequireRemaining(1);
+       },
+       IoResult::ReadBeyondEnd},
+      {"a read there",
+       [&] {
+         file.SetPosition(5000);
+         Read(file, 1);
+       },
+       IoResult::ReadBeyondEnd},
+      {"a negative position", [&] { file.SetPosition(-1); }, 131},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CodeOf(c.Call), c.Code) << c.What;
+}
+
+TEST(BinaryFile, ReadsSeeWhatThisProcessWritesToTheSameFile) {
+  // The file open for reading is created again under its own name, a hard
+  // link or a symbolic link, and written: reads and sizes follow the file.
+  const std::vector<std::string> names = {"f", "hard", "soft"};
+  for (const auto& name : names) {
+    TempFolder folder;
+    WriteFileBytes(folder / "f", Pattern(200000));
+    std::filesystem::create_hard_link(folder / "f", folder / "hard");
+    std::filesystem::create_symlink("f", folder / "soft");
+    platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
+    EXPECT_EQ(Read(file, 10), Pattern(10)) << name;
+    platform::BinaryFile output = platform::BinaryFile::Create((folder / name).string());
+    const std::string written = "0123456789ABCDEF";
+    output.Write(written);
+    output.Close();
+    EXPECT_EQ(file.Remaining(), 6u) << name;
+    EXPECT_EQ(Read(file, 6), "ABCDEF") << name;
+    EXPECT_EQ(CodeOf([&] { Read(file, 1); }), IoResult::ReadBeyondEnd) << name;
+    file.SetPosition(2);
+    EXPECT_EQ(Read(file, 3), "234") << name;
+  }
+}
+
+TEST(FolderChains, MakesEachMissingFolderOfTheChain) {
+  TempFolder folder;
+  WriteFileBytes(folder / "taken", "a file, not a folder");
+  platform::FolderChains chains;
+  const std::string root = folder.Path().string() + "/";
+  for (const std::string relative : {"a/b/c/", "a/b/c/", "a/", "a/d/", "taken/"})
+    chains.Create(root + relative);
+  EXPECT_EQ(TreeContents(folder.Path()),
+            (std::map<std::string, std::string>{
+                {"a/", ""}, {"a/b/", ""}, {"a/b/c/", ""}, {"a/d/", ""}, {"taken", "a file, not a folder"}}));
+}
+
+} // namespace
