@@ -43,8 +43,10 @@ struct InflatedChunk {
 constexpr std::size_t MaxInflateRatio = 1032;
 
 // How many bytes beyond the first room the output buffer takes before they
-// are handed to the caller.
-constexpr std::size_t InflatePieceCap = std::size_t{8} << 20;
+// are handed to the caller. Small, because beyond the first room the buffer
+// grows one growth step at a time and each growth may copy it; large enough
+// that every piece makes an efficient write.
+constexpr std::size_t InflatePieceCap = 65536;
 
 // The growth step for an input of inputSize bytes: inputSize rounded up to a
 // multiple of 256.

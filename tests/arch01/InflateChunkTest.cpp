@@ -155,7 +155,8 @@ TEST(InflateChunk, AStreamAtDeflatesHighestRatioStillTakesOneStep) {
 }
 
 TEST(InflateChunk, AStreamFarLargerThanDeclaredIsHandedOverInPieces) {
-  const std::string content = LongRuns(3 * InflatePieceCap + 12345);
+  const std::string content = LongRuns((3u << 20) + 12345);
+  ASSERT_GT(content.size(), 40 * InflatePieceCap);
   const std::string stream = ZlibStream(content, 6);
   const std::string cut = stream.substr(0, stream.size() / 2);
   struct Case {
