@@ -17,6 +17,10 @@ namespace {
 // Large enough that small records and entries cost a fraction of a system
 // call each; reads of at least this size go straight to the caller's memory.
 constexpr std::size_t WindowSize = 128 * 1024;
+// What is read ahead for a small read right after a large one: large data
+// behind small headers (sounds, big entries) comes in turns, and bytes read
+// ahead into the window cost one more copy when the large read takes them.
+constexpr std::size_t ShortReadAhead = 4 * 1024;
 
 ssize_t ReadAtRetrying(int handle, char* bytes, std::size_t count, std::int64_t position) {
   ssize_t got;
@@ -69,13 +73,16 @@ std::unique_ptr<BinaryFile::Reading> BinaryFile::Reading::For(int handle) {
 void BinaryFile::Reading::Read(std::span<char> bytes) {
   TakeFromWindow(bytes);
   while (!bytes.empty()) {
-    if (bytes.size() >= WindowSize || !FillWindow()) {
+    const std::size_t ahead = lastReadDirect_ ? std::max(bytes.size(), ShortReadAhead) : WindowSize;
+    if (bytes.size() >= WindowSize || !FillWindow(ahead)) {
       // Straight into the caller's memory; a refused read ahead is repeated
       // as the exact read, which fails as it would have.
       ReadExactlyAt(Handle, bytes, Position);
       Position += static_cast<std::int64_t>(bytes.size());
+      lastReadDirect_ = true;
       return;
     }
+    lastReadDirect_ = false;
     if (windowLength_ == 0) throw EInOutError(IoResult::ReadBeyondEnd);
     TakeFromWindow(bytes);
   }
@@ -90,8 +97,8 @@ void BinaryFile::Reading::StopTrusting() {
   readings.erase(std::remove(readings.begin(), readings.end(), this), readings.end());
 }
 
-bool BinaryFile::Reading::FillWindow() {
-  const ssize_t got = ReadAtRetrying(Handle, window_.get(), WindowSize, Position);
+bool BinaryFile::Reading::FillWindow(std::size_t count) {
+  const ssize_t got = ReadAtRetrying(Handle, window_.get(), count, Position);
   if (got < 0) return false;
   windowStart_ = Position;
   windowLength_ = static_cast<std::size_t>(got);

@@ -47,14 +47,16 @@ struct BinaryFile::Reading {
 private:
   // Every trusted reading of the process; a tool has one container open.
   static std::vector<Reading*>& Trusting();
-  // Refills the window from the position on; false when the system refused.
-  bool FillWindow();
+  // Refills the window with up to count bytes from the position on; false
+  // when the system refused.
+  bool FillWindow(std::size_t count);
   // Takes what the window holds from the position on.
   void TakeFromWindow(std::span<char>& bytes);
 
   std::unique_ptr<char[]> window_;
   std::int64_t windowStart_ = 0;
   std::size_t windowLength_ = 0;
+  bool lastReadDirect_ = false;
 };
 
 } // namespace platform
