@@ -1,0 +1,58 @@
+// Writes the benchmark's containers and the trees their peers are made of.
+// Usage: make-bench-data FOLDER [WORKLOAD ...]; without workloads, all of them.
+// The same seed gives the same bytes on every run and machine.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "Workloads.h"
+
+namespace {
+
+constexpr std::uint64_t Seed = 20260601;
+
+// The workload's own seed, from its name (FNV-1a), the same everywhere.
+std::uint64_t SeedOf(const std::string& name) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char c : name)
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+  return Seed ^ hash;
+}
+
+using Workload = std::function<void(const std::filesystem::path&, bench::SeededSource&)>;
+
+const std::map<std::string, Workload> Workloads = {
+    {"arch", bench::MakeArchive},
+    {"bundle-large", bench::MakeLargeBundle},
+    {"bundle-small", bench::MakeSmallBundle},
+    {"bundle-batch", bench::MakeBundleBatch},
+    {"sound", bench::MakeSoundBank},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make-bench-data FOLDER [WORKLOAD ...]\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::map<std::string, Workload> chosen;
+  for (int i = 2; i < argc; ++i) {
+    const auto found = Workloads.find(argv[i]);
+    if (found == Workloads.end()) {
+      std::fprintf(stderr, "unknown workload: %s\n", argv[i]);
+      return 2;
+    }
+    chosen.insert(*found);
+  }
+  for (const auto& [name, make] : chosen.empty() ? Workloads : chosen) {
+    // Each workload draws from its own seed, so that one can be made alone.
+    bench::SeededSource source(SeedOf(name));
+    std::filesystem::remove_all(folder / name);
+    make(folder / name, source);
+  }
+  return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+
+#include "SeededSource.h"
+
+// The benchmark's workloads. Each writes its containers into a folder of its
+// own below the data folder, and beside them, in tree/ (trees/ for the batch),
+// the files that extracting them gives: what the peers' containers are made of.
+namespace bench {
+
+// One 1 GiB bundle of 3,000 entries of 1 KiB to 8 MiB, median about 3.5 KiB,
+// in 100 folders nested three deep.
+void MakeLargeBundle(const std::filesystem::path& folder, SeededSource& source);
+
+// One bundle of 20,000 entries of 256 B to 8 KiB in 200 folders.
+void MakeSmallBundle(const std::filesystem::path& folder, SeededSource& source);
+
+// 200 bundles of 20 entries each in 10 folders, for a batch run; each
+// bundle's entries lie in a folder named after it.
+void MakeBundleBatch(const std::filesystem::path& folder, SeededSource& source);
+
+// One .arch01 archive of 1,000 files, 512 MiB of content that packs about
+// 3:1 in 64 KiB zlib chunks, with a few stored entries, in 40 folders.
+void MakeArchive(const std::filesystem::path& folder, SeededSource& source);
+
+// One 1 GiB sound bank of 2,000 sounds. Its peer copies the tool's own output,
+// so no tree is written.
+void MakeSoundBank(const std::filesystem::path& folder, SeededSource& source);
+
+} // namespace bench

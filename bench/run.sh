@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The tools against common peers doing the same job on the same bytes.
+#
+#   bash bench/run.sh [ROUNDS [WORKLOAD ...]]
+#
+# ROUNDS (default 7, at least 5) paired rounds follow one warm-up round; each
+# round runs the tool, then its peer. Before every run a scratch file as large
+# as the run's output is written and deleted, and the output goes to a fresh
+# folder on the same file system, removed after the run. Prints, per workload,
+# the median wall time of each side, the median of the per-round ratios
+# tool/peer, and the peak memory of each side (largest resident set).
+#
+# The tools and the data generator are built in release mode in the folder
+# BENCH_BUILD (default build-bench); the data (about 5 GiB, made once, kept
+# out of git) lives in BENCH_BUILD/bench-data. This script asserts nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export LC_ALL=C
+
+rounds=${1:-7}
+shift || true
+all_workloads=(bundle-large bundle-small arch sound bundle-batch)
+workloads=("${@:-${all_workloads[@]}}")
+((rounds >= 5)) || { echo "at least 5 rounds" >&2; exit 2; }
+
+# Public tools only, from Debian's packages: GNU time for the peak memory,
+# and the peers; tar and cp are always there.
+install_tools() {
+  local missing=()
+  [[ -x /usr/bin/time ]] || missing+=(time)
+  command -v zip >/dev/null || missing+=(zip)
+  command -v unzip >/dev/null || missing+=(unzip)
+  ((${#missing[@]})) || return 0
+  DEBIAN_FRONTEND=noninteractive apt-get update -q
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build=${BENCH_BUILD:-build-bench}
+bin=$build/bin
+data=$build/bench-data
+work=$build/bench-work
+
+build_tools() {
+  bash scripts/install-deps.sh
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan make-bench-data >/dev/null
+}
+
+# Makes a workload's containers and its peer's, once.
+prepare() {
+  local workload=$1 folder=$data/$1
+  [[ -e $folder/.ready ]] && return
+  "$bin/make-bench-data" "$data" "$workload"
+  case $workload in
+  bundle-large | bundle-small)
+    tar -cf "$folder/in.tar" -C "$folder/tree" .
+    rm -rf "$folder/tree"
+    ;;
+  bundle-batch)
+    local tree
+    for tree in "$folder"/trees/*/*/; do
+      tree=${tree%/}
+      tar -cf "$tree.tar" -C "$tree" .
+      rm -rf "$tree"
+    done
+    ;;
+  arch)
+    (cd "$folder/tree" && zip -q -r -X ../in.zip .)
+    rm -rf "$folder/tree"
+    ;;
+  sound)
+    # The peer copies the files the tool writes.
+    mkdir -p "$folder/wav"
+    ln "$folder/bank.snd" "$folder/wav/bank.snd"
+    "$bin/miskan" "$folder/wav/bank.snd" >/dev/null
+    rm "$folder/wav/bank.snd"
+    ;;
+  esac
+  touch "$folder/.ready"
+}
+
+# The size in MiB that one run of the workload writes.
+output_mib() {
+  case $1 in
+  sound) du -sm "$data/sound/wav" | cut -f1 ;;
+  bundle-batch) du -sm "$data/bundle-batch/src" | cut -f1 ;;
+  arch) du -sm "$data/arch/in.zip" | awk '{ print 3 * $1 }' ;;
+  *) du -sm "$data/$1/in.tar" | cut -f1 ;;
+  esac
+}
+
+# Sets tool and peer: the command lines of a workload's tool and of its peer,
+# both writing into $out.
+set_commands() {
+  local folder=$data/$1
+  case $1 in
+  bundle-large | bundle-small)
+    tool="$bin/tobrel $folder/in.bndl $out"
+    peer="tar -xf $folder/in.tar -C $out"
+    ;;
+  bundle-batch)
+    tool="$bin/tobrel -batch $folder/src $out"
+    # One tar per bundle, each into the output folder that mirrors its own.
+    peer="bash -c 'for d in $folder/trees/*/; do p=\${d%/}; p=\${p##*/}; mkdir -p $out/\$p; for t in \$d*.tar; do tar -xf \$t -C $out/\$p; done; done'"
+    ;;
+  arch)
+    tool="$bin/velkor $folder/in.arch01 $out"
+    peer="unzip -q -o $folder/in.zip -d $out"
+    ;;
+  sound)
+    tool="$bin/miskan $out/bank.snd"
+    peer="cp -r $folder/wav/. $out"
+    ;;
+  esac
+}
+
+out=$work/out
+
+# Runs one side once: scratch file, fresh output folder, the timed command.
+# Sets seconds and peak_kib.
+run_once() {
+  local workload=$1 command=$2 mib=$3
+  rm -rf "$work"
+  mkdir -p "$out"
+  dd if=/dev/zero of="$work/scratch" bs=1M count="$mib" status=none
+  rm "$work/scratch"
+  # miskan writes beside the bank: a link to it goes into the fresh folder.
+  if [[ $workload == sound && $command == "$tool" ]]; then ln "$data/sound/bank.snd" "$out/bank.snd"; fi
+  local start=$EPOCHREALTIME
+  if ! eval "/usr/bin/time -f %M -o $work/peak $command" >/dev/null 2>"$work/stderr"; then
+    echo "failed: $command" >&2
+    cat "$work/stderr" >&2
+    exit 1
+  fi
+  local end=$EPOCHREALTIME
+  seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+  peak_kib=$(tail -n 1 "$work/peak")
+  rm -rf "$work"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+largest() { sort -g | tail -n 1; }
+
+declare -A goal=([bundle-large]=0.5 [bundle-small]=0.85 [arch]=0.27 [sound]=1.1 [bundle-batch]=0.15)
+declare -A peer_name=([bundle-large]="tar -xf" [bundle-small]="tar -xf" [arch]="unzip -q -o" [sound]="cp -r" [bundle-batch]="tar -xf loop")
+declare -A tool_name=([bundle-large]="tobrel" [bundle-small]="tobrel" [arch]="velkor" [sound]="miskan" [bundle-batch]="tobrel -batch")
+
+install_tools >/dev/null
+build_tools
+mkdir -p "$data"
+
+echo "$(date -u +%F), $(nproc) cores, $(uname -r), $rounds rounds after a warm-up"
+echo
+echo "| workload | tool | peer | tool s | peer s | ratio | goal | tool peak MiB | peer peak MiB |"
+echo "|---|---|---|---:|---:|---:|---:|---:|---:|"
+for workload in "${workloads[@]}"; do
+  prepare "$workload" >/dev/null
+  mib=$(output_mib "$workload")
+  set_commands "$workload"
+  tool_times=() peer_times=() ratios=() tool_peaks=() peer_peaks=()
+  for ((round = 0; round <= rounds; round++)); do
+    run_once "$workload" "$tool" "$mib"
+    tool_seconds=$seconds tool_peak=$peak_kib
+    run_once "$workload" "$peer" "$mib"
+    ((round == 0)) && continue # the warm-up
+    tool_times+=("$tool_seconds") peer_times+=("$seconds")
+    ratios+=("$(awk -v a="$tool_seconds" -v b="$seconds" 'BEGIN { printf "%.4f", a / b }')")
+    tool_peaks+=("$tool_peak") peer_peaks+=("$peak_kib")
+  done
+  printf '| %s | %s | %s | %.3f | %.3f | %.2f | %s | %.1f | %.1f |\n' "$workload" "${tool_name[$workload]}" "${peer_name[$workload]}" \
+    "$(printf '%s\n' "${tool_times[@]}" | median)" "$(printf '%s\n' "${peer_times[@]}" | median)" \
+    "$(printf '%s\n' "${ratios[@]}" | median)" "${goal[$workload]}" \
+    "$(printf '%s\n' "${tool_peaks[@]}" | largest | awk '{ print $1 / 1024 }')" \
+    "$(printf '%s\n' "${peer_peaks[@]}" | largest | awk '{ print $1 / 1024 }')"
+done
