@@ -40,7 +40,7 @@ void MakeLargeBundle(const std::filesystem::path& folder, SeededSource& source) 
   std::vector<std::uint64_t> small, large;
   std::vector<bool> isSmall;
   for (unsigned i = 0; i < Count; ++i) {
-    isSmall.push_back(source.Between(0, 99) < 70);
+    isSmall.push_back(source.Between(0, 99) < 72);
     if (isSmall.back())
       small.push_back(source.LogBetween(1 * KiB, 6 * KiB));
     else
