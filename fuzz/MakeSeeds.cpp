@@ -7,6 +7,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "arch01/CraftedStreams.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
 #include "writers/SoundBankWriter.h"
@@ -133,6 +134,23 @@ std::vector<std::string> InflateSeeds(const SampleStreams& streams) {
   return seeds;
 }
 
+// The differential target's seeds: the chunk inflation's seeds with their
+// data left as it is (touch-up 0) and with the header's check bits and the
+// check value made right (3), and the streams written bit by bit.
+std::vector<std::string> DifferentialSeeds(const std::vector<std::string>& inflateSeeds) {
+  std::vector<std::string> seeds;
+  for (const std::string& seed : inflateSeeds) {
+    for (const char touchUp : {'\0', '\3'})
+      seeds.push_back(seed.substr(0, 4) + touchUp + seed.substr(4));
+  }
+  using namespace testing_support;
+  for (const auto& streams : {StreamsOnlyLibdeflateTakes(), StreamsOfEveryBlockType()}) {
+    for (const CraftedStream& stream : streams)
+      seeds.push_back(InflateSeed(static_cast<std::uint32_t>(stream.Content.size()), std::string(1, '\0') + stream.Stream));
+  }
+  return seeds;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +163,8 @@ int main(int argc, char** argv) {
   WriteSeeds(folder / "fuzz_extract_sound_bank", SoundBankSeeds());
   const SampleStreams streams = MakeSampleStreams();
   WriteSeeds(folder / "fuzz_extract_arch_file", ArchSeeds(streams));
-  WriteSeeds(folder / "fuzz_inflate_chunk", InflateSeeds(streams));
+  const auto inflateSeeds = InflateSeeds(streams);
+  WriteSeeds(folder / "fuzz_inflate_chunk", inflateSeeds);
+  WriteSeeds(folder / "fuzz_inflate_differential", DifferentialSeeds(inflateSeeds));
   return 0;
 }

@@ -8,6 +8,7 @@ packages=(
   cmake g++ make pkg-config ca-certificates
   libgtest-dev      # unit and end-to-end tests
   zlib1g-dev        # velkor's inflation
+  libdeflate-dev    # velkor's fast inflation path
   libsndfile1-dev   # the tests open every written WAV file with it
 )
 

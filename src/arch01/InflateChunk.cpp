@@ -3,6 +3,9 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include "arch01/InflaterAgreement.h"
+#include "arch01/LibdeflateInflate.h"
+
 namespace {
 
 // One zlib stream over the whole input, set up with inflateInit (a
@@ -35,8 +38,8 @@ private:
 
 } // namespace
 
-InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
-                           const InflatedPieceSink& handOver) {
+InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
+                                   const InflatedPieceSink& handOver) {
   // 1. and 2., the first room no larger than the input can fill.
   const std::size_t growthStep = InflateGrowthStep(input.size());
   const std::size_t first = InflateFirstRoom(input.size(), firstRoom);
@@ -66,4 +69,15 @@ InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& ou
   // byte is produced, ends it too: no dictionary is ever supplied.
   // 8. (inflateEnd, when the stream goes out of scope) and 9.
   return InflatedChunk{.Produced = stream.Produced() - handedOver, .ReachedStreamEnd = code == Z_STREAM_END};
+}
+
+InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
+                           const InflatedPieceSink& handOver) {
+  if (InflatersAgreeOn(input)) {
+    const std::size_t first = InflateFirstRoom(input.size(), firstRoom);
+    output.Reserve(first);
+    if (const auto produced = InflateWithLibdeflate(input, output.First(first)))
+      return InflatedChunk{.Produced = *produced, .ReachedStreamEnd = true};
+  }
+  return InflateChunkWithZlib(input, output, firstRoom, handOver);
 }

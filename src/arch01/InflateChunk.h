@@ -71,7 +71,7 @@ constexpr std::size_t InflateCapacityBound(std::size_t inputSize, std::uint32_t 
 using InflatedPieceSink = std::function<void(std::span<const char>)>;
 
 // Inflates the zlib stream at the start of input (padding may follow it; it is
-// left untouched) straight into output, leniently:
+// left untouched) straight into output, leniently, with zlib:
 // the first inflate step is offered InflateFirstRoom(input.size(), firstRoom)
 // bytes (firstRoom is the chunk's declared UnpackedSize), and each further step
 // one growth step right after the bytes produced so far. Output grows by
@@ -92,8 +92,19 @@ using InflatedPieceSink = std::function<void(std::span<const char>)>;
 // Raises EZDecompressionError, with zlib's message, when zlib cannot set up
 // the stream; EOutOfMemory when the buffer cannot grow; whatever handOver
 // raises. A fault in the stream itself is no failure: it shows in the result.
+InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
+                                   const InflatedPieceSink& handOver = {});
+
+// The same as InflateChunkWithZlib in every result, piece and growth of
+// output, but faster for the streams it can prove libdeflate judges as zlib
+// does (see InflatersAgreeOn): libdeflate inflates those in one call into the
+// first room. Anything but full success there (a damaged stream, one that
+// does not fit the first room, one that libdeflate refuses) goes to the zlib
+// path from the chunk's start, into the same buffer. The first room is the
+// room that path offers first, so a stream that fits it ends in zlib's first
+// step as well, with no growth and no piece handed over.
 //
-// Room for later, behind this same contract: a one-call fast path that falls
-// back to this zlib path from the chunk's start on anything but full success.
+// Raises what InflateChunkWithZlib raises, and EOutOfMemory when libdeflate's
+// decompressor cannot be had.
 InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
                            const InflatedPieceSink& handOver = {});

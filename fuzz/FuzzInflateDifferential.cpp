@@ -1,0 +1,109 @@
+// Runs the chunk inflation both ways on any bytes, the zlib path and the
+// dispatching path that takes libdeflate's one call where it may, and aborts
+// unless both give the same: the same pieces handed over, the same bytes
+// produced, the same end of the stream, the same growth of the buffer, the
+// same failure.
+//
+// The first four bytes, little-endian, are the first room (the chunk's
+// declared UnpackedSize); the fifth says how to touch up the chunk's data,
+// the rest, before both paths run:
+// - bit 0: make the header's check bits right;
+// - bit 1: where libdeflate's own deflate decoding takes the bytes after the
+//   header whole, write the Adler-32 value of what it made after them.
+// Either is a comparison that the fuzzer would hardly ever get right by
+// itself, and the second leads it to the streams that libdeflate takes,
+// which are where the two paths could part.
+#include <cstdint>
+#include <cstring>
+#include <libdeflate.h>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+#include "arch01/InflateChunk.h"
+#include "failures/Failures.h"
+#include "support/FuzzSandbox.h"
+
+namespace {
+
+std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+}
+
+void MakeHeaderCheckRight(std::vector<char>& data) {
+  if (data.size() < 2) return;
+  const auto method = static_cast<std::uint8_t>(data[0]);
+  auto flags = static_cast<std::uint8_t>(data[1] & 0xE0);
+  while ((method * 256u + flags) % 31 != 0)
+    ++flags;
+  data[1] = static_cast<char>(flags);
+}
+
+// Where libdeflate decodes the deflate bytes whole (as its zlib inflater
+// sees them: after the header, leaving four bytes for the check value) into
+// room bytes, the check value of its yield goes right after them.
+void MakeCheckValueRight(std::vector<char>& data, std::size_t room) {
+  if (data.size() < 6) return;
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(libdeflate_alloc_decompressor(),
+                                                                                            libdeflate_free_decompressor);
+  if (!decompressor) return;
+  const std::unique_ptr<char[]> yield(new char[room ? room : 1]);
+  std::size_t consumed = 0, produced = 0;
+  if (libdeflate_deflate_decompress_ex(decompressor.get(), data.data() + 2, data.size() - 6, yield.get(), room, &consumed,
+                                       &produced) != LIBDEFLATE_SUCCESS)
+    return;
+  const auto check =
+      static_cast<std::uint32_t>(adler32(1, reinterpret_cast<const Bytef*>(yield.get()), static_cast<uInt>(produced)));
+  for (std::size_t i = 0; i < 4; ++i)
+    data[2 + consumed + i] = static_cast<char>(check >> (24 - 8 * i));
+}
+
+// All that one path gives.
+struct Yield {
+  std::vector<std::string> Pieces;
+  std::string Rest;
+  bool StreamEnd = false;
+  std::size_t Capacity = 0;
+  std::optional<std::string> Failure; // class and message
+};
+
+Yield Run(InflatedChunk (*inflate)(std::span<const char>, platform::ByteBuffer&, std::uint32_t, const InflatedPieceSink&),
+          std::span<const char> input, std::uint32_t firstRoom) {
+  Yield yield;
+  platform::ByteBuffer output(0);
+  try {
+    const InflatedChunk inflated = inflate(input, output, firstRoom, [&yield](std::span<const char> piece) {
+      yield.Pieces.emplace_back(piece.data(), piece.size());
+    });
+    yield.Rest.assign(output.Data(), inflated.Produced);
+    yield.StreamEnd = inflated.ReachedStreamEnd;
+  } catch (const Exception& failure) {
+    yield.Failure = std::string(failure.ClassName()) + ": " + failure.Message();
+  }
+  yield.Capacity = output.Capacity();
+  return yield;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 5) return 0;
+  const std::uint32_t firstRoom = LittleEndian32(data);
+  const std::uint8_t touchUp = data[4];
+  std::vector<char> chunk(reinterpret_cast<const char*>(data) + 5, reinterpret_cast<const char*>(data) + size);
+  if (touchUp & 1) MakeHeaderCheckRight(chunk);
+  if (touchUp & 2) MakeCheckValueRight(chunk, InflateFirstRoom(chunk.size(), firstRoom));
+  const std::span<const char> input(chunk.data(), chunk.size());
+
+  const Yield zlib = Run(&InflateChunkWithZlib, input, firstRoom);
+  const Yield dispatched = Run(&InflateChunk, input, firstRoom);
+  if (dispatched.Failure != zlib.Failure) FuzzFinding("the two paths fail differently");
+  if (dispatched.Pieces != zlib.Pieces) FuzzFinding("the two paths hand over different pieces");
+  if (dispatched.Rest != zlib.Rest) FuzzFinding("the two paths produce different bytes");
+  if (dispatched.StreamEnd != zlib.StreamEnd) FuzzFinding("the two paths judge the stream's end differently");
+  if (dispatched.Capacity != zlib.Capacity) FuzzFinding("the two paths grow the buffer differently");
+  return 0;
+}

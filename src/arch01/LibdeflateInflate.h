@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+// Inflates the zlib stream at the start of input (anything may follow it)
+// into room with one call of libdeflate. Gives the number of bytes produced
+// when the whole stream fitted room and ended properly with a matching check
+// value; nothing when it did not, for whatever reason: room then holds
+// whatever libdeflate left there.
+//
+// Each call has a decompressor of its own: setting one up costs less than a
+// microsecond, so a chunk pays nothing worth keeping one for. Raises
+// EOutOfMemory when it cannot be had.
+std::optional<std::size_t> InflateWithLibdeflate(std::span<const char> input, std::span<char> room);

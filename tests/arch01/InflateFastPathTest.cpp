@@ -1,0 +1,181 @@
+// InflateChunk against InflateChunkWithZlib: the same bytes, pieces, end and
+// buffer growth for every stream and declared size, whichever path serves.
+#include <gtest/gtest.h>
+#include <vector>
+#include <zlib.h>
+
+#include "CraftedStreams.h"
+#include "arch01/InflateChunk.h"
+#include "arch01/InflaterAgreement.h"
+#include "arch01/LibdeflateInflate.h"
+#include "writers/ArchWriter.h"
+
+namespace {
+
+using namespace testing_support;
+
+// All that one path gives for a chunk.
+struct Yield {
+  std::vector<std::string> Pieces;
+  std::string Rest; // the bytes left in the buffer
+  bool StreamEnd = false;
+  std::size_t Capacity = 0;
+  bool operator==(const Yield&) const = default;
+};
+
+using Inflater = InflatedChunk (*)(std::span<const char>, platform::ByteBuffer&, std::uint32_t, const InflatedPieceSink&);
+
+Yield Inflate(Inflater inflate, const std::string& input, std::uint32_t declared) {
+  platform::ByteBuffer output(0);
+  Yield yield;
+  const auto inflated = inflate({input.data(), input.size()}, output, declared,
+                                [&yield](std::span<const char> piece) { yield.Pieces.emplace_back(piece.data(), piece.size()); });
+  yield.Rest.assign(output.Data(), inflated.Produced);
+  yield.StreamEnd = inflated.ReachedStreamEnd;
+  yield.Capacity = output.Capacity();
+  return yield;
+}
+
+// The declared sizes worth trying for content of this size: right, one byte
+// short, one over, none (the growth step), half, and far beyond.
+std::vector<std::uint32_t> DeclaredSizes(std::size_t contentSize) {
+  const auto size = static_cast<std::uint32_t>(contentSize);
+  return {size, size > 0 ? size - 1 : 1, size + 1, 0, size / 2, 0x7FFFFFFF};
+}
+
+// Both paths give the same for every declared size; returns the zlib path's
+// yield for the right size.
+Yield ExpectSameYield(const std::string& what, const std::string& input, std::size_t contentSize) {
+  for (const std::uint32_t declared : DeclaredSizes(contentSize)) {
+    const Yield zlib = Inflate(&InflateChunkWithZlib, input, declared), dispatched = Inflate(&InflateChunk, input, declared);
+    EXPECT_TRUE(dispatched == zlib) << what << ", declared " << declared << ": " << dispatched.Rest.size() << " bytes against "
+                                    << zlib.Rest.size() << ", end " << dispatched.StreamEnd << " against " << zlib.StreamEnd;
+  }
+  return Inflate(&InflateChunkWithZlib, input, static_cast<std::uint32_t>(contentSize));
+}
+
+std::string Joined(const Yield& yield) {
+  std::string bytes;
+  for (const auto& piece : yield.Pieces)
+    bytes += piece;
+  return bytes + yield.Rest;
+}
+
+// 1000 bytes that deflate shrinks well.
+const std::string Digits = [] {
+  std::string text;
+  for (int i = 0; i < 100; ++i)
+    text += "0123456789";
+  return text;
+}();
+
+TEST(InflateFastPath, StreamsThatZlibWritesTakeTheFastPath) {
+  const std::string mixed = Digits + NoisyBytes(150000) + Digits; // several blocks at every level
+  struct Case {
+    std::string What;
+    std::string Content;
+    std::string Input;
+  };
+  std::vector<Case> cases;
+  for (const int level : {0, 1, 6, 9})
+    cases.push_back({"level " + std::to_string(level), mixed, ZlibStream(mixed, level)});
+  for (const int strategy : {Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED})
+    cases.push_back({"strategy " + std::to_string(strategy), mixed, ZlibStream(mixed, 6, strategy)});
+  const FlushedStream flushed = ZlibStreamFlushedAfter(Digits, NoisyBytes(3000));
+  cases.push_back({"a full flush between two parts", Digits + NoisyBytes(3000), flushed.Stream});
+  cases.push_back({"empty content", "", ZlibStream("")});
+  for (const std::string padding : {"p", "pp", "ppp"})
+    cases.push_back({"padding " + padding, Digits, ZlibStream(Digits) + padding});
+  for (const auto& c : cases) {
+    EXPECT_TRUE(InflatersAgreeOn({c.Input.data(), c.Input.size()})) << c.What;
+    std::string room(c.Content.size(), '\0');
+    EXPECT_EQ(InflateWithLibdeflate({c.Input.data(), c.Input.size()}, room), c.Content.size()) << c.What;
+    const Yield yield = ExpectSameYield(c.What, c.Input, c.Content.size());
+    EXPECT_TRUE(yield.StreamEnd && Joined(yield) == c.Content) << c.What;
+  }
+}
+
+TEST(InflateFastPath, EdgeCasesYieldAsZlibDoes) {
+  const std::string good = ZlibStream(Digits + NoisyBytes(2000));
+  const std::size_t contentSize = Digits.size() + 2000;
+  const auto withHeader = [&good](std::uint8_t method, std::uint8_t flags) {
+    return std::string{static_cast<char>(method), static_cast<char>(flags)} + good.substr(2);
+  };
+  const auto withRightCheckBits = [&withHeader](std::uint8_t method, std::uint8_t flags) {
+    while ((method * 256u + flags) % 31 != 0)
+      ++flags;
+    return withHeader(method, flags);
+  };
+  std::string wrongCheck = good;
+  wrongCheck.back() = static_cast<char>(wrongCheck.back() ^ 1);
+  std::string badStoredLengths = ZlibStream(Digits, 0);
+  badStoredLengths[5] = static_cast<char>(badStoredLengths[5] ^ 1); // the complement of the stored block's length
+  struct Case {
+    const char* What;
+    std::string Input;
+    bool Agree; // what InflatersAgreeOn answers
+  } const cases[] = {
+      {"a wrong check value", wrongCheck, true},
+      {"cut inside the check value", good.substr(0, good.size() - 2), true},
+      {"cut before the check value", good.substr(0, good.size() - 4), true},
+      {"cut in the middle", good.substr(0, good.size() / 2), true},
+      {"cut inside the first block's header", good.substr(0, 6), false},
+      {"a preset dictionary", ZlibStreamWithDictionary(Digits, NoisyBytes(100)), false},
+      {"the dictionary flag on a stream without one", withRightCheckBits(0x78, 0x20), false},
+      {"a 64 KiB window", withRightCheckBits(0x88, 0), false},
+      {"a 4 GiB window", withRightCheckBits(0xF8, 0), false},
+      {"a 256-byte window", withRightCheckBits(0x08, 0), true},
+      {"wrong header check bits", withHeader(0x78, 0x9D), false},
+      {"a method other than deflate", withRightCheckBits(0x77, 0), false},
+      {"a stored block whose lengths disagree", badStoredLengths, false},
+      {"a block of the reserved type", ZlibWrapped(DeflateBitWriter().BlockHeader(true, 3).Bytes() + "xxxx", ""), false},
+      {"not zlib", "this is not a zlib stream", false},
+      {"empty", "", false},
+      {"one byte", "x", false},
+      {"the header alone", good.substr(0, 2), false},
+      {"the header and three bytes", good.substr(0, 5), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InflatersAgreeOn({c.Input.data(), c.Input.size()}), c.Agree) << c.What;
+    ExpectSameYield(c.What, c.Input, contentSize);
+  }
+}
+
+TEST(InflateFastPath, StreamsOnlyLibdeflateTakesYieldAsZlibDoes) {
+  const auto streams = StreamsOnlyLibdeflateTakes();
+  ASSERT_GE(streams.size(), 40u);
+  for (const auto& s : streams) {
+    const std::span<const char> input(s.Stream.data(), s.Stream.size());
+    std::string room(s.Content.size() + 100, '\0');
+    const auto produced = InflateWithLibdeflate(input, room);
+    ASSERT_TRUE(produced.has_value()) << s.What << ": libdeflate alone takes it";
+    EXPECT_EQ(room.substr(0, *produced), s.Content) << s.What;
+    EXPECT_FALSE(InflatersAgreeOn(input)) << s.What;
+    const Yield zlib = ExpectSameYield(s.What, s.Stream, s.Content.size());
+    EXPECT_FALSE(zlib.StreamEnd) << s.What << ": zlib stops at a fault";
+    EXPECT_TRUE(s.Content.starts_with(Joined(zlib))) << s.What << ": zlib yields what came before the fault";
+  }
+}
+
+TEST(InflateFastPath, BlocksOfEveryTypeInAnyOrderTakeTheFastPath) {
+  const auto streams = StreamsOfEveryBlockType();
+  ASSERT_GE(streams.size(), 20u);
+  for (const auto& s : streams) {
+    EXPECT_TRUE(InflatersAgreeOn({s.Stream.data(), s.Stream.size()})) << s.What;
+    const Yield zlib = ExpectSameYield(s.What, s.Stream, s.Content.size());
+    EXPECT_TRUE(zlib.StreamEnd && Joined(zlib) == s.Content) << s.What;
+  }
+}
+
+TEST(InflateFastPath, AStreamFarLargerThanDeclaredIsHandedOverAsZlibDoes) {
+  const std::string content = LongRuns((2u << 20) + 777);
+  const std::string stream = ZlibStream(content, 9);
+  EXPECT_TRUE(InflatersAgreeOn({stream.data(), stream.size()}));
+  for (const std::uint32_t declared : {10u, 0u, 100000u, static_cast<std::uint32_t>(content.size())}) {
+    const Yield zlib = Inflate(&InflateChunkWithZlib, stream, declared), dispatched = Inflate(&InflateChunk, stream, declared);
+    EXPECT_TRUE(dispatched == zlib) << "declared " << declared;
+    EXPECT_TRUE(Joined(dispatched) == content) << "declared " << declared;
+  }
+}
+
+} // namespace
