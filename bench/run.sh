@@ -5,8 +5,9 @@
 #
 # ROUNDS (default 7, at least 5) paired rounds follow one warm-up round; each
 # round runs the tool, then its peer. Before every run a scratch file as large
-# as the run's output is written and deleted, and the output goes to a fresh
-# folder on the same file system, removed after the run. Prints, per workload,
+# as the run's output is written and deleted and the run's input is read once
+# (the page cache is warm); the output goes to a fresh folder on the same file
+# system, removed after the run. Prints, per workload,
 # the median wall time of each side, the median of the per-round ratios
 # tool/peer, and the peak memory of each side (largest resident set).
 #
@@ -89,41 +90,45 @@ output_mib() {
   esac
 }
 
-# Sets tool and peer: the command lines of a workload's tool and of its peer,
-# both writing into $out.
+# Sets tool and peer, the command lines of a workload's tool and of its peer,
+# both writing into $out, and tool_input and peer_input, the files each reads.
 set_commands() {
   local folder=$data/$1
   case $1 in
   bundle-large | bundle-small)
-    tool="$bin/tobrel $folder/in.bndl $out"
-    peer="tar -xf $folder/in.tar -C $out"
+    tool="$bin/tobrel $folder/in.bndl $out" tool_input=$folder/in.bndl
+    peer="tar -xf $folder/in.tar -C $out" peer_input=$folder/in.tar
     ;;
   bundle-batch)
-    tool="$bin/tobrel -batch $folder/src $out"
+    tool="$bin/tobrel -batch $folder/src $out" tool_input="$folder/src/*/*.bndl"
     # One tar per bundle, each into the output folder that mirrors its own.
     peer="bash -c 'for d in $folder/trees/*/; do p=\${d%/}; p=\${p##*/}; mkdir -p $out/\$p; for t in \$d*.tar; do tar -xf \$t -C $out/\$p; done; done'"
+    peer_input="$folder/trees/*/*.tar"
     ;;
   arch)
-    tool="$bin/velkor $folder/in.arch01 $out"
-    peer="unzip -q -o $folder/in.zip -d $out"
+    tool="$bin/velkor $folder/in.arch01 $out" tool_input=$folder/in.arch01
+    peer="unzip -q -o $folder/in.zip -d $out" peer_input=$folder/in.zip
     ;;
   sound)
-    tool="$bin/miskan $out/bank.snd"
-    peer="cp -r $folder/wav/. $out"
+    tool="$bin/miskan $out/bank.snd" tool_input=$folder/bank.snd
+    peer="cp -r $folder/wav/. $out" peer_input="$folder/wav/*"
     ;;
   esac
 }
 
 out=$work/out
 
-# Runs one side once: scratch file, fresh output folder, the timed command.
-# Sets seconds and peak_kib.
+# Runs one side once: scratch file, fresh output folder, its input read once
+# so that it is in the page cache (this machine pages out what has not been
+# used for a minute), then the timed command. Sets seconds and peak_kib.
 run_once() {
-  local workload=$1 command=$2 mib=$3
+  local workload=$1 command=$2 input=$3 mib=$4
   rm -rf "$work"
   mkdir -p "$out"
   dd if=/dev/zero of="$work/scratch" bs=1M count="$mib" status=none
   rm "$work/scratch"
+  # shellcheck disable=SC2086 # input is a pattern
+  cat $input >/dev/null
   # miskan writes beside the bank: a link to it goes into the fresh folder.
   if [[ $workload == sound && $command == "$tool" ]]; then ln "$data/sound/bank.snd" "$out/bank.snd"; fi
   local start=$EPOCHREALTIME
@@ -159,9 +164,9 @@ for workload in "${workloads[@]}"; do
   set_commands "$workload"
   tool_times=() peer_times=() ratios=() tool_peaks=() peer_peaks=()
   for ((round = 0; round <= rounds; round++)); do
-    run_once "$workload" "$tool" "$mib"
+    run_once "$workload" "$tool" "$tool_input" "$mib"
     tool_seconds=$seconds tool_peak=$peak_kib
-    run_once "$workload" "$peer" "$mib"
+    run_once "$workload" "$peer" "$peer_input" "$mib"
     ((round == 0)) && continue # the warm-up
     tool_times+=("$tool_seconds") peer_times+=("$seconds")
     ratios+=("$(awk -v a="$tool_seconds" -v b="$seconds" 'BEGIN { printf "%.4f", a / b }')")
