@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 // Reads the bits of a deflate stream in the stream's order: each byte from
@@ -12,35 +14,56 @@ class DeflateBits {
 public:
   explicit DeflateBits(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  // The next count bits (at most 32) without taking them, the first in bit 0.
-  std::uint32_t Peek(unsigned count) const { return static_cast<std::uint32_t>(Window() & ((std::uint64_t{1} << count) - 1)); }
-  void Skip(std::size_t count) { position_ += count; }
+  // The next count bits (at most 56) without taking them, the first in bit 0.
+  std::uint32_t Peek(unsigned count) {
+    if (held_ < count) Refill();
+    return static_cast<std::uint32_t>(buffer_ & ((std::uint64_t{1} << count) - 1));
+  }
+  // Drops the next count bits (at most 56).
+  void Skip(unsigned count) {
+    if (held_ < count) Refill();
+    buffer_ >>= count;
+    held_ -= count;
+  }
   std::uint32_t Take(unsigned count) {
     const std::uint32_t bits = Peek(count);
     Skip(count);
     return bits;
   }
   // Drops the rest of the current byte.
-  void SkipToByteBoundary() { position_ = (position_ + 7) & ~std::size_t{7}; }
+  void SkipToByteBoundary() {
+    buffer_ >>= held_ % 8;
+    held_ -= held_ % 8;
+  }
+  // Drops count whole bytes; at a byte boundary only.
+  void SkipBytes(std::size_t count) {
+    next_ -= held_ / 8; // give back the bytes held
+    buffer_ = 0;
+    held_ = 0;
+    next_ += count;
+  }
 
   // True once more bits were taken than the bytes hold.
-  bool Overrun() const { return position_ > 8 * bytes_.size(); }
+  bool Overrun() const { return 8 * next_ - held_ > 8 * bytes_.size(); }
 
 private:
-  // At least 57 bits from the current position on.
-  std::uint64_t Window() const {
-    const std::size_t at = position_ / 8;
-    std::uint64_t word = 0;
-    if (at + 8 <= bytes_.size()) {
-      for (std::size_t i = 0; i < 8; ++i) // one load where the machine is little-endian
-        word |= std::uint64_t{bytes_[at + i]} << (8 * i);
-    } else {
-      for (std::size_t i = at; i < bytes_.size(); ++i)
-        word |= std::uint64_t{bytes_[i]} << (8 * (i - at));
+  // Holds at least 56 bits: whole bytes, as many as fit.
+  void Refill() {
+    if (next_ + 8 <= bytes_.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes_.data() + next_, sizeof word);
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      buffer_ |= word << held_;
+      next_ += (63 - held_) / 8;
+      held_ |= 56;
+      return;
     }
-    return word >> (position_ % 8);
+    for (; held_ <= 56; held_ += 8, ++next_) // past the end: zero bytes, counted in next_
+      buffer_ |= std::uint64_t{next_ < bytes_.size() ? bytes_[next_] : std::uint8_t{0}} << held_;
   }
 
   std::span<const std::uint8_t> bytes_;
-  std::size_t position_ = 0; // in bits from the first byte
+  std::size_t next_ = 0;     // the next byte to load
+  std::uint64_t buffer_ = 0; // loaded bits not yet taken, the next in bit 0
+  unsigned held_ = 0;        // how many
 };

@@ -82,8 +82,8 @@ bool ReadDynamicCodes(DeflateBits& bits, BlockCodes& codes) {
   return !bits.Overrun() && codes.Literals.Build(all.first(literalCount)) && codes.Distances.Build(all.subspan(literalCount));
 }
 
-// Decodes a block's symbols up to its end-of-block code; false on a symbol
-// that zlib refuses, or when the bits end first.
+// Decodes a fixed block's symbols up to its end-of-block code; false on a
+// symbol that zlib refuses, or when the bits end first.
 bool SkipBlockBody(DeflateBits& bits, const BlockCodes& codes) {
   for (;;) {
     const unsigned symbol = codes.Literals.Decode(bits);
@@ -102,7 +102,7 @@ bool SkipStoredBlock(DeflateBits& bits) {
   bits.SkipToByteBoundary();
   const std::uint32_t length = bits.Take(16), complement = bits.Take(16);
   if (length != (~complement & 0xFFFF)) return false;
-  bits.Skip(8 * std::size_t{length});
+  bits.SkipBytes(length);
   return !bits.Overrun();
 }
 
@@ -121,22 +121,15 @@ bool InflatersAgreeOn(std::span<const char> input) {
   DeflateBits bits({bytes + 2, input.size() - 2});
   for (;;) {
     const bool last = bits.Take(1) != 0;
-    switch (bits.Take(2)) {
-    case 0:
+    const std::uint32_t type = bits.Take(2);
+    if (type == 0) {
       if (!SkipStoredBlock(bits)) return false;
-      break;
-    case 1:
-      if (!SkipBlockBody(bits, FixedCodes())) return false;
-      break;
-    case 2: {
-      BlockCodes codes;
-      if (!ReadDynamicCodes(bits, codes)) return false;
       if (last) return true;
-      if (!SkipBlockBody(bits, codes)) return false;
-      break;
+      continue;
     }
-    default: return false;
-    }
-    if (last) return true;
+    if (!last) return false; // a compressed block before the last
+    if (type == 1) return SkipBlockBody(bits, FixedCodes());
+    BlockCodes codes;
+    return type == 2 && ReadDynamicCodes(bits, codes);
   }
 }

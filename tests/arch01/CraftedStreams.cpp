@@ -101,6 +101,7 @@ using BlockWriter = std::function<void(DeflateBitWriter& bits, std::string& cont
 struct NamedBlock {
   const char* What;
   BlockWriter Write;
+  bool Compressed = true;
 };
 
 // Lengths with the given symbols coded, the rest left out.
@@ -148,7 +149,8 @@ std::vector<NamedBlock> Openers() {
        [](DeflateBitWriter& bits, std::string& content, bool last) {
          bits.StoredBlock(last, "stored!");
          content += "stored!";
-       }},
+       },
+       false},
   };
 }
 
@@ -223,17 +225,20 @@ std::vector<CraftedStream> Combined(const std::vector<NamedBlock>& lastBlocks) {
   const auto openers = Openers();
   for (const auto& opener : openers)
     openings.push_back({&opener});
-  openings.push_back({&openers[0], &openers[1], &openers[2], &openers[1]});
+  openings.push_back({&openers[2], &openers[2]});
+  openings.push_back({&openers[0], &openers[1], &openers[2]});
   for (const auto& opening : openings) {
     for (const auto& block : lastBlocks) {
       DeflateBitWriter bits;
-      std::string content, what = block.What;
+      CraftedStream stream{.What = block.What};
       for (const NamedBlock* opener : opening) {
-        opener->Write(bits, content, false);
-        what += std::string(", after ") + opener->What;
+        opener->Write(bits, stream.Content, false);
+        stream.What += std::string(", after ") + opener->What;
+        stream.CompressedBefore = stream.CompressedBefore || opener->Compressed;
       }
-      block.Write(bits, content, true);
-      streams.push_back({what, ZlibWrapped(bits.Bytes(), content), content});
+      block.Write(bits, stream.Content, true);
+      stream.Stream = ZlibWrapped(bits.Bytes(), stream.Content);
+      streams.push_back(std::move(stream));
     }
   }
   return streams;

@@ -45,7 +45,8 @@ std::string ZlibWrapped(const std::string& deflate, const std::string& content, 
 struct CraftedStream {
   std::string What;
   std::string Stream;
-  std::string Content; // what libdeflate inflates it to
+  std::string Content;           // what libdeflate inflates it to
+  bool CompressedBefore = false; // a fixed or dynamic block comes before the last
 };
 
 // Streams that libdeflate inflates whole, with a matching check value, while
@@ -55,8 +56,8 @@ struct CraftedStream {
 // without distance codes. Each comes alone and after blocks of each type.
 std::vector<CraftedStream> StreamsOnlyLibdeflateTakes();
 
-// Streams of several blocks of each type, ending well; both inflaters give
-// the same.
+// Streams of one to four blocks of each type, ending well; both inflaters
+// give the same.
 std::vector<CraftedStream> StreamsOfEveryBlockType();
 
 } // namespace testing_support

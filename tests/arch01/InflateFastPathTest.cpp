@@ -69,25 +69,30 @@ const std::string Digits = [] {
   return text;
 }();
 
-TEST(InflateFastPath, StreamsThatZlibWritesTakeTheFastPath) {
-  const std::string mixed = Digits + NoisyBytes(150000) + Digits; // several blocks at every level
+TEST(InflateFastPath, StreamsThatZlibWritesOfOneCompressedBlockTakeTheFastPath) {
+  const std::string small = Digits + NoisyBytes(3000) + Digits;   // one block at every level but 0
+  const std::string large = Digits + NoisyBytes(150000) + Digits; // several blocks at every level
   struct Case {
     std::string What;
     std::string Content;
     std::string Input;
+    bool Fast; // InflatersAgreeOn's answer
   };
   std::vector<Case> cases;
-  for (const int level : {0, 1, 6, 9})
-    cases.push_back({"level " + std::to_string(level), mixed, ZlibStream(mixed, level)});
+  for (const int level : {1, 6, 9}) {
+    cases.push_back({"level " + std::to_string(level), small, ZlibStream(small, level), true});
+    cases.push_back({"several blocks at level " + std::to_string(level), large, ZlibStream(large, level), false});
+  }
+  cases.push_back({"level 0: stored blocks", large, ZlibStream(large, 0), true});
   for (const int strategy : {Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED})
-    cases.push_back({"strategy " + std::to_string(strategy), mixed, ZlibStream(mixed, 6, strategy)});
+    cases.push_back({"strategy " + std::to_string(strategy), small, ZlibStream(small, 6, strategy), true});
   const FlushedStream flushed = ZlibStreamFlushedAfter(Digits, NoisyBytes(3000));
-  cases.push_back({"a full flush between two parts", Digits + NoisyBytes(3000), flushed.Stream});
-  cases.push_back({"empty content", "", ZlibStream("")});
+  cases.push_back({"a full flush between two parts", Digits + NoisyBytes(3000), flushed.Stream, false});
+  cases.push_back({"empty content", "", ZlibStream(""), true});
   for (const std::string padding : {"p", "pp", "ppp"})
-    cases.push_back({"padding " + padding, Digits, ZlibStream(Digits) + padding});
+    cases.push_back({"padding " + padding, Digits, ZlibStream(Digits) + padding, true});
   for (const auto& c : cases) {
-    EXPECT_TRUE(InflatersAgreeOn({c.Input.data(), c.Input.size()})) << c.What;
+    EXPECT_EQ(InflatersAgreeOn({c.Input.data(), c.Input.size()}), c.Fast) << c.What;
     std::string room(c.Content.size(), '\0');
     EXPECT_EQ(InflateWithLibdeflate({c.Input.data(), c.Input.size()}, room), c.Content.size()) << c.What;
     const Yield yield = ExpectSameYield(c.What, c.Input, c.Content.size());
@@ -157,11 +162,11 @@ TEST(InflateFastPath, StreamsOnlyLibdeflateTakesYieldAsZlibDoes) {
   }
 }
 
-TEST(InflateFastPath, BlocksOfEveryTypeInAnyOrderTakeTheFastPath) {
+TEST(InflateFastPath, StoredBlocksThenOneCompressedBlockTakeTheFastPath) {
   const auto streams = StreamsOfEveryBlockType();
   ASSERT_GE(streams.size(), 20u);
   for (const auto& s : streams) {
-    EXPECT_TRUE(InflatersAgreeOn({s.Stream.data(), s.Stream.size()})) << s.What;
+    EXPECT_EQ(InflatersAgreeOn({s.Stream.data(), s.Stream.size()}), !s.CompressedBefore) << s.What;
     const Yield zlib = ExpectSameYield(s.What, s.Stream, s.Content.size());
     EXPECT_TRUE(zlib.StreamEnd && Joined(zlib) == s.Content) << s.What;
   }
@@ -170,7 +175,7 @@ TEST(InflateFastPath, BlocksOfEveryTypeInAnyOrderTakeTheFastPath) {
 TEST(InflateFastPath, AStreamFarLargerThanDeclaredIsHandedOverAsZlibDoes) {
   const std::string content = LongRuns((2u << 20) + 777);
   const std::string stream = ZlibStream(content, 9);
-  EXPECT_TRUE(InflatersAgreeOn({stream.data(), stream.size()}));
+  EXPECT_TRUE(InflatersAgreeOn({stream.data(), stream.size()})) << "one block";
   for (const std::uint32_t declared : {10u, 0u, 100000u, static_cast<std::uint32_t>(content.size())}) {
     const Yield zlib = Inflate(&InflateChunkWithZlib, stream, declared), dispatched = Inflate(&InflateChunk, stream, declared);
     EXPECT_TRUE(dispatched == zlib) << "declared " << declared;
