@@ -17,21 +17,21 @@ constexpr std::array<std::uint8_t, 29> LengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0
 constexpr std::array<std::uint8_t, 30> DistanceExtraBits = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-struct BlockCodes {
+struct FixedCodes {
   PrefixCode Literals; // literal/length code
   PrefixCode Distances;
 };
 
 // The fixed codes, with all 288 literal/length and 32 distance symbols, so
 // that the symbols that no stream may use decode and can be refused.
-const BlockCodes& FixedCodes() {
-  static const BlockCodes codes = [] {
+const FixedCodes& TheFixedCodes() {
+  static const FixedCodes codes = [] {
     std::array<std::uint8_t, 288> literals{};
     for (unsigned symbol = 0; symbol < literals.size(); ++symbol)
       literals[symbol] = symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
     std::array<std::uint8_t, 32> distances{};
     distances.fill(5);
-    BlockCodes fixed;
+    FixedCodes fixed;
     fixed.Literals.Build(literals);
     fixed.Distances.Build(distances);
     return fixed;
@@ -39,9 +39,9 @@ const BlockCodes& FixedCodes() {
   return codes;
 }
 
-// A dynamic block's header after its first three bits: its codes, built only
-// when zlib would take them too and they are complete.
-bool ReadDynamicCodes(DeflateBits& bits, BlockCodes& codes) {
+// A dynamic block's header after its first three bits, when zlib takes it and
+// its codes are complete.
+bool DynamicHeaderAgrees(DeflateBits& bits) {
   const unsigned literalCount = bits.Take(5) + 257, distanceCount = bits.Take(5) + 1, lengthCodeCount = bits.Take(4) + 4;
   if (literalCount > MaxLiteralLengthCodes || distanceCount > MaxDistanceCodes) return false;
 
@@ -79,12 +79,13 @@ bool ReadDynamicCodes(DeflateBits& bits, BlockCodes& codes) {
   }
   if (lengths[EndOfBlock] == 0) return false; // zlib wants an end-of-block code
   const std::span<const std::uint8_t> all(lengths.data(), total);
-  return !bits.Overrun() && codes.Literals.Build(all.first(literalCount)) && codes.Distances.Build(all.subspan(literalCount));
+  return !bits.Overrun() && PrefixCode::Complete(all.first(literalCount)) && PrefixCode::Complete(all.subspan(literalCount));
 }
 
 // Decodes a fixed block's symbols up to its end-of-block code; false on a
 // symbol that zlib refuses, or when the bits end first.
-bool SkipBlockBody(DeflateBits& bits, const BlockCodes& codes) {
+bool FixedBlockBodyAgrees(DeflateBits& bits) {
+  const FixedCodes& codes = TheFixedCodes();
   for (;;) {
     const unsigned symbol = codes.Literals.Decode(bits);
     if (bits.Overrun()) return false;
@@ -128,8 +129,7 @@ bool InflatersAgreeOn(std::span<const char> input) {
       continue;
     }
     if (!last) return false; // a compressed block before the last
-    if (type == 1) return SkipBlockBody(bits, FixedCodes());
-    BlockCodes codes;
-    return type == 2 && ReadDynamicCodes(bits, codes);
+    if (type == 1) return FixedBlockBodyAgrees(bits);
+    return type == 2 && DynamicHeaderAgrees(bits);
   }
 }

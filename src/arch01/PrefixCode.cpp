@@ -13,22 +13,29 @@ unsigned Reversed(unsigned code, unsigned length) {
 
 } // namespace
 
-bool PrefixCode::Build(std::span<const std::uint8_t> lengths) {
+bool PrefixCode::Complete(std::span<const std::uint8_t> lengths) {
   if (lengths.size() > MaxSymbols) return false;
-  counts_.fill(0);
+  std::array<std::int32_t, MaxLength + 1> counts{};
   for (const std::uint8_t length : lengths) {
     if (length > MaxLength) return false;
-    ++counts_[length];
+    ++counts[length];
   }
-  counts_[0] = 0;
-  // Complete: the codes of each length fill exactly the code space that the
-  // shorter ones leave, and nothing is left at the end.
+  // The codes of each length fill exactly the code space that the shorter
+  // ones leave, and nothing is left at the end.
   std::int32_t left = 1;
   for (unsigned length = 1; length <= MaxLength; ++length) {
-    left = 2 * left - counts_[length];
+    left = 2 * left - counts[length];
     if (left < 0) return false; // over-subscribed
   }
-  if (left != 0) return false; // incomplete, a single code or none
+  return left == 0; // else incomplete, a single code or none
+}
+
+bool PrefixCode::Build(std::span<const std::uint8_t> lengths) {
+  if (!Complete(lengths)) return false;
+  counts_.fill(0);
+  for (const std::uint8_t length : lengths)
+    ++counts_[length];
+  counts_[0] = 0;
 
   std::array<std::uint16_t, MaxLength + 1> next{}; // where each length's symbols go in symbolsInOrder_
   for (unsigned length = 1; length < MaxLength; ++length)

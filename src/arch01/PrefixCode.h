@@ -15,9 +15,12 @@ public:
   static constexpr unsigned MaxLength = 15;
   static constexpr unsigned MaxSymbols = 288;
 
-  // Builds the code; false unless the lengths (at most MaxSymbols, each at
-  // most MaxLength) make a complete code. A code of a single symbol is not
-  // complete, nor is an empty one.
+  // Whether the lengths (at most MaxSymbols, each at most MaxLength) make a
+  // complete code. A code of a single symbol is not complete, nor is an
+  // empty one.
+  static bool Complete(std::span<const std::uint8_t> lengths);
+
+  // Builds the code; false unless it is complete.
   bool Build(std::span<const std::uint8_t> lengths);
 
   // Takes the next symbol's code from bits. Past the end of the bits it
