@@ -1,6 +1,5 @@
 #include "arch01/ExtractArchFile.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +10,7 @@
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Reading.h"
 
 // An archive that contradicts its own layout is refused. Each bound is
 // checked where the extraction first uses the value, never earlier, so that
@@ -51,21 +51,8 @@ struct Extraction {
   bool DamagedChunk = false;
 };
 
-template <typename Record> Record ReadRecord(platform::BinaryFile& archive) {
-  std::array<char, Record::Size> bytes;
-  archive.Read(bytes);
-  return Record::Decode(bytes);
-}
-
-// Makes buffer hold size bytes and fills them with one read. Fails before the
-// buffer grows when fewer bytes remain.
-std::span<char> ReadInto(platform::BinaryFile& archive, platform::ByteBuffer& buffer, std::size_t size) {
-  archive.RequireRemaining(size);
-  buffer.Reserve(size);
-  const auto bytes = buffer.First(size);
-  archive.Read(bytes);
-  return bytes;
-}
+using platform::ReadInto;
+using platform::ReadRecord;
 
 // The length in bytes of a table of count records, when it fits a signed
 // 32-bit number.

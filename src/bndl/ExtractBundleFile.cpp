@@ -1,6 +1,5 @@
 #include "bndl/ExtractBundleFile.h"
 
-#include <array>
 #include <cstdint>
 
 #include "layouts/BndlLayout.h"
@@ -8,17 +7,14 @@
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Reading.h"
 
 namespace {
 
-constexpr std::size_t InitialEntryCapacity = 65536;
+using platform::ReadInto;
+using platform::ReadRecord;
 
-template <typename Record>
-Record ReadRecord(platform::BinaryFile& file) {
-  std::array<char, Record::Size> bytes;
-  file.Read(bytes);
-  return Record::Decode(bytes);
-}
+constexpr std::size_t InitialEntryCapacity = 65536;
 
 // Moves the read position past the skipped table of count 4-byte values.
 void SkipValues(platform::BinaryFile& file, std::uint32_t count) {
@@ -40,10 +36,8 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
   }
 
   platform::ByteBuffer entryData(InitialEntryCapacity);
-  bundle.RequireRemaining(header.NameTableSize);
-  platform::ByteBuffer nameTableBuffer(header.NameTableSize);
-  const auto nameTable = nameTableBuffer.First(header.NameTableSize);
-  bundle.Read(nameTable);
+  platform::ByteBuffer nameTableBuffer(0);
+  const auto nameTable = ReadInto(bundle, nameTableBuffer, header.NameTableSize);
   std::size_t nameCursor = 0;
   if (header.SkipCount != 0) SkipValues(bundle, header.SkipCount);
   // Entries share folders: each folder chain is made once.
@@ -51,10 +45,7 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
 
   for (std::uint32_t entry = 0; entry < header.EntryCount; ++entry) {
     const auto entryHeader = ReadRecord<BndlEntryHeader>(bundle);
-    bundle.RequireRemaining(entryHeader.DataSize);
-    entryData.Reserve(entryHeader.DataSize);
-    const auto data = entryData.First(entryHeader.DataSize);
-    bundle.Read(data);
+    const auto data = ReadInto(bundle, entryData, entryHeader.DataSize);
 
     const auto name = TakeBndlName(nameTable, nameCursor);
     if (!name || HasParentFolderPart(name->Name)) {

@@ -1,22 +1,19 @@
 #include "sound/ExtractSoundBank.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
 
 #include "layouts/SoundLayout.h"
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
+#include "platform/Reading.h"
 
 namespace {
 
-constexpr std::size_t InitialDataCapacity = 2097152;
+using platform::ReadInto;
+using platform::ReadRecord;
 
-template <typename Record> Record ReadRecord(platform::BinaryFile& file) {
-  std::array<char, Record::Size> bytes;
-  file.Read(bytes);
-  return Record::Decode(bytes);
-}
+constexpr std::size_t InitialDataCapacity = 2097152;
 
 // The header with one write, then the sound with one write.
 void WriteWaveFile(const std::string& path, const WaveHeader& header, std::span<const char> sound) {
@@ -44,10 +41,7 @@ bool ExtractSoundBank(const std::string& bankPath) {
       bank.Close();
       return false;
     }
-    bank.RequireRemaining(soundSize);
-    data.Reserve(soundSize);
-    const auto sound = data.First(soundSize);
-    bank.Read(sound);
+    const auto sound = ReadInto(bank, data, soundSize);
     WriteWaveFile(bankPath + std::to_string(index) + ".wav", WaveHeader::For(entry, static_cast<std::uint32_t>(soundSize)),
                   sound);
   }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "platform/ByteBuffer.h"
+#include "platform/Files.h"
+
+// Reads that every extractor makes the same way.
+namespace platform {
+
+// Reads one fixed-size record, Record::Size bytes, and decodes it with
+// Record::Decode.
+template <typename Record> Record ReadRecord(BinaryFile& file) {
+  std::array<char, Record::Size> bytes;
+  file.Read(bytes);
+  return Record::Decode(bytes);
+}
+
+// Makes buffer hold size bytes and fills them with one read. When fewer bytes
+// remain in the file, fails as the read would, before the buffer grows.
+inline std::span<char> ReadInto(BinaryFile& file, ByteBuffer& buffer, std::size_t size) {
+  file.RequireRemaining(size);
+  buffer.Reserve(size);
+  const auto bytes = buffer.First(size);
+  file.Read(bytes);
+  return bytes;
+}
+
+} // namespace platform
