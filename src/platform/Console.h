@@ -16,7 +16,9 @@ void WriteStandardOutput(std::string_view bytes);
 // could not be sent is dropped.
 void FlushStandardOutput();
 
-// Writes bytes to standard error at once; the outcome is not examined.
+// Writes bytes to standard error at once, in the console's code page where
+// the system keeps one apart from its ANSI code page; the outcome is not
+// examined.
 void WriteStandardError(std::string_view bytes);
 
 } // namespace platform

@@ -2,10 +2,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
 
-#include "failures/Failures.h"
+#include "platform/OperatingSystem.h"
 #include "platform/posix/IoResultCodes.h"
 
 namespace platform {
@@ -13,25 +12,6 @@ namespace platform {
 const std::string_view LineEnd = "\n";
 
 namespace {
-
-constexpr std::size_t BlockSize = 64 * 1024;
-
-// Lines go out at once to a terminal, and to a stream that cannot be written
-// at all, so that its failure shows at the first line; otherwise in blocks.
-bool WritesAtOnce() {
-  const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
-  return ::isatty(STDOUT_FILENO) == 1 || flags < 0 || (flags & O_ACCMODE) == O_RDONLY;
-}
-
-struct StandardOutput {
-  std::string Pending;
-  bool AtOnce = WritesAtOnce();
-};
-
-StandardOutput& Output() {
-  static StandardOutput output;
-  return output;
-}
 
 // Writes all bytes to a descriptor; on failure returns the errno value.
 int WriteAll(int handle, std::string_view bytes) {
@@ -47,17 +27,14 @@ int WriteAll(int handle, std::string_view bytes) {
 
 } // namespace
 
-void FlushStandardOutput() {
-  std::string& pending = Output().Pending;
-  const int error = WriteAll(STDOUT_FILENO, pending);
-  pending.clear();
-  if (error != 0) throw EInOutError(posix::IoResultFromErrno(error));
+bool os::StandardOutputWantsLines() {
+  const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+  return ::isatty(STDOUT_FILENO) == 1 || flags < 0 || (flags & O_ACCMODE) == O_RDONLY;
 }
 
-void WriteStandardOutput(std::string_view bytes) {
-  StandardOutput& output = Output();
-  output.Pending.append(bytes);
-  if (output.AtOnce || output.Pending.size() >= BlockSize) FlushStandardOutput();
+std::int32_t os::WriteAllToStandardOutput(std::string_view bytes) {
+  const int error = WriteAll(STDOUT_FILENO, bytes);
+  return error == 0 ? 0 : posix::IoResultFromErrno(error);
 }
 
 void WriteStandardError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }

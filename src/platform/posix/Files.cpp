@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "failures/Failures.h"
+#include "platform/OperatingSystem.h"
 #include "platform/posix/FileReading.h"
 #include "platform/posix/IoResultCodes.h"
 
@@ -28,9 +29,9 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   return handle;
 }
 
-// Makes the chain; true when the folder is there afterwards, as far as the
-// last attempt tells (made, or something of that name exists).
-bool MakeFolderChain(const std::string& folder) {
+} // namespace
+
+bool os::MakeFolderChain(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
   // Some folder above is missing too: make the chain, outermost first.
   for (std::size_t end = folder.find('/', 1); end != std::string::npos; end = folder.find('/', end + 1)) {
@@ -39,20 +40,9 @@ bool MakeFolderChain(const std::string& folder) {
   return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
-} // namespace
-
 bool FileExists(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-void CreateFolderChain(const std::string& folder) {
-  if (!folder.empty()) MakeFolderChain(folder);
-}
-
-void FolderChains::Create(const std::string& folder) {
-  if (folder.empty() || present_.contains(folder)) return;
-  if (MakeFolderChain(folder)) present_.insert(folder);
 }
 
 void DeleteFile(const std::string& path) { ::unlink(path.c_str()); }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What each system's implementation gives the portable part of this layer.
+// Nothing outside the layer includes this.
+namespace platform::os {
+
+// Whether standard output should get each line at once rather than blocks:
+// on a terminal or console, and when it cannot be written at all, so that the
+// failure shows at the first line.
+bool StandardOutputWantsLines();
+
+// Writes all bytes to standard output; 0, or the I/O result code of the
+// failure.
+std::int32_t WriteAllToStandardOutput(std::string_view bytes);
+
+// Makes a folder and each missing folder above it, outermost first; true when
+// the folder is there afterwards, as far as the last attempt tells (made, or
+// something of that name exists).
+bool MakeFolderChain(const std::string& folder);
+
+} // namespace platform::os

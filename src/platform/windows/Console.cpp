@@ -1,0 +1,50 @@
+#include "platform/Console.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "failures/Failures.h"
+#include "platform/OperatingSystem.h"
+
+namespace platform {
+
+const std::string_view LineEnd = "\r\n";
+
+namespace {
+
+// Writes all bytes to a standard stream; on failure returns the system's
+// error code, or the I/O result code of a write that stored nothing.
+DWORD WriteAll(DWORD stream, std::string_view bytes) {
+  const HANDLE handle = ::GetStdHandle(stream);
+  while (!bytes.empty()) {
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 64 * 1024));
+    DWORD put = 0;
+    if (::WriteFile(handle, bytes.data(), count, &put, nullptr) == 0) return ::GetLastError();
+    if (put == 0) return IoResult::DiskFull;
+    bytes.remove_prefix(put);
+  }
+  return 0;
+}
+
+} // namespace
+
+bool os::StandardOutputWantsLines() {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  return output == nullptr || output == INVALID_HANDLE_VALUE || ::GetConsoleMode(output, &mode) != 0;
+}
+
+std::int32_t os::WriteAllToStandardOutput(std::string_view bytes) {
+  return static_cast<std::int32_t>(WriteAll(STD_OUTPUT_HANDLE, bytes));
+}
+
+void WriteStandardError(std::string_view bytes) {
+  // The report is for the console, in the console's code page.
+  std::string oem(bytes);
+  if (!oem.empty()) ::CharToOemBuffA(oem.data(), oem.data(), static_cast<DWORD>(oem.size()));
+  WriteAll(STD_ERROR_HANDLE, oem);
+}
+
+} // namespace platform

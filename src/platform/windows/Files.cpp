@@ -1,0 +1,145 @@
+#include "platform/Files.h"
+
+#include <windows.h>
+// The system's name for its own call; this layer's DeleteFile is ours.
+#undef DeleteFile
+
+#include <algorithm>
+
+#include "failures/Failures.h"
+#include "platform/AnsiText.h"
+#include "platform/OperatingSystem.h"
+#include "platform/windows/AnsiCodePage.h"
+#include "platform/windows/LastError.h"
+
+namespace platform {
+
+using windows::RaiseLastError;
+
+// Files here are read with one system call per read: nothing is kept.
+struct BinaryFile::Reading {};
+
+namespace {
+
+// Handles fit in 32 bits, so that 32-bit and 64-bit processes can share them.
+HANDLE AsHandle(int handle) { return LongToHandle(handle); }
+int FromHandle(HANDLE handle) { return HandleToLong(handle); }
+
+// Containers and outputs alike let other processes read and write them.
+constexpr DWORD Sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// The largest count handed to one read or write call.
+constexpr std::size_t MaximumTransfer = 1u << 30;
+
+bool IsFolderSeparator(char byte) { return byte == '\\' || byte == '/'; }
+
+bool MakeFolder(const std::string& folder) {
+  return ::CreateDirectoryA(folder.c_str(), nullptr) != 0 || ::GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+} // namespace
+
+bool os::MakeFolderChain(const std::string& folder) {
+  if (MakeFolder(folder)) return true;
+  // Some folder above is missing too: make the chain, outermost first.
+  for (std::size_t offset = 1; offset < folder.size();) {
+    const std::size_t length = CharacterLength(folder, offset, windows::IsAnsiLeadByte);
+    if (length == 1 && IsFolderSeparator(folder[offset])) MakeFolder(folder.substr(0, offset));
+    offset += length;
+  }
+  return MakeFolder(folder);
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void DeleteFile(const std::string& path) { ::DeleteFileA(path.c_str()); }
+
+BinaryFile BinaryFile::OpenForReading(const std::string& path) {
+  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+  return BinaryFile(FromHandle(handle));
+}
+
+BinaryFile BinaryFile::Create(const std::string& path) {
+  const HANDLE handle =
+      ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, Sharing, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+  return BinaryFile(FromHandle(handle));
+}
+
+BinaryFile::BinaryFile(int handle, std::unique_ptr<Reading> reading) : handle_(handle), reading_(std::move(reading)) {}
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept : handle_(other.handle_), reading_(std::move(other.reading_)) { other.handle_ = -1; }
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != -1) ::CloseHandle(AsHandle(handle_));
+    handle_ = other.handle_;
+    reading_ = std::move(other.reading_);
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+bool BinaryFile::ReadsAhead() const { return false; }
+
+BinaryFile::~BinaryFile() {
+  if (handle_ != -1) ::CloseHandle(AsHandle(handle_));
+}
+
+void BinaryFile::Read(std::span<char> bytes) {
+  while (!bytes.empty()) {
+    DWORD got = 0;
+    const auto count = static_cast<DWORD>(std::min(bytes.size(), MaximumTransfer));
+    if (::ReadFile(AsHandle(handle_), bytes.data(), count, &got, nullptr) == 0) RaiseLastError();
+    if (got == 0) throw EInOutError(IoResult::ReadBeyondEnd);
+    bytes = bytes.subspan(got);
+  }
+}
+
+void BinaryFile::Write(std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    const auto count = static_cast<DWORD>(std::min(bytes.size(), MaximumTransfer));
+    if (::WriteFile(AsHandle(handle_), bytes.data(), count, &put, nullptr) == 0) RaiseLastError();
+    if (put == 0) throw EInOutError(IoResult::DiskFull);
+    bytes = bytes.subspan(put);
+  }
+}
+
+void BinaryFile::SetPosition(std::int32_t position) {
+  // The position goes to the system as the signed 32-bit value it is: a
+  // negative one fails there, with the system's own error.
+  if (::SetFilePointer(AsHandle(handle_), position, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+      ::GetLastError() != NO_ERROR)
+    RaiseLastError();
+}
+
+std::int64_t BinaryFile::Position() const {
+  LARGE_INTEGER position{};
+  if (::SetFilePointerEx(AsHandle(handle_), LARGE_INTEGER{}, &position, FILE_CURRENT) == 0) RaiseLastError();
+  return position.QuadPart;
+}
+
+std::uint64_t BinaryFile::Remaining() const {
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(AsHandle(handle_), &size) == 0) RaiseLastError();
+  const std::int64_t position = Position();
+  return size.QuadPart > position ? static_cast<std::uint64_t>(size.QuadPart - position) : 0;
+}
+
+void BinaryFile::RequireRemaining(std::uint64_t count) const {
+  if (count > Remaining()) throw EInOutError(IoResult::ReadBeyondEnd);
+}
+
+void BinaryFile::Close() {
+  const HANDLE handle = AsHandle(handle_);
+  handle_ = -1;
+  reading_.reset();
+  if (::CloseHandle(handle) == 0) RaiseLastError();
+}
+
+} // namespace platform
