@@ -7,8 +7,10 @@ endif()
 set(CMAKE_SYSTEM_PROCESSOR ${MINGW_PROCESSOR})
 set(triple ${MINGW_PROCESSOR}-w64-mingw32)
 
-set(CMAKE_C_COMPILER ${triple}-gcc)
-set(CMAKE_CXX_COMPILER ${triple}-g++)
+# The POSIX thread model: GoogleTest needs std::mutex, which the win32 model
+# lacks.
+set(CMAKE_C_COMPILER ${triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
 
 # Libraries and headers of the target only; programs of the build machine.

@@ -6,13 +6,22 @@
 
 namespace testing_support {
 
+// What ends every line the tools print on this system.
+#ifdef _WIN32
+inline const std::string LineEnd = "\r\n";
+#else
+inline const std::string LineEnd = "\n";
+#endif
+
 struct ProgramResult {
   std::string StandardOutput;
   std::string StandardError;
   int ExitCode = -1;
 };
 
-// Where standard output of a run goes.
+// Where standard output of a run goes: a pipe read by the test, a device
+// that is always full (not on Windows), nowhere at all, or a pipe whose
+// reading end is closed before the program starts.
 enum class OutputTo { Capture, DevFull, Closed, ClosedPipe };
 
 // Runs one of the project's programs by name with the arguments, in the
@@ -27,6 +36,13 @@ std::string ToolPath(const std::string& program);
 // program looked up on the search path.
 ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,
                          OutputTo output = OutputTo::Capture);
+
+#ifdef _WIN32
+// Runs a command line exactly as given, split by the program itself, as
+// RunTool does.
+ProgramResult RunCommandLine(const std::string& commandLine, const std::filesystem::path& workingFolder,
+                             OutputTo output = OutputTo::Capture);
+#endif
 
 // The four banner lines of a tool, as it prints them.
 std::string Banner(const std::string& title);

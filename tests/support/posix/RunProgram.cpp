@@ -4,7 +4,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <regex>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,19 +72,6 @@ ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std:
   ::waitpid(child, &status, 0);
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
-}
-
-std::string Banner(const std::string& title) {
-  const std::string hyphens(32, '-');
-  return hyphens + "\n" + title + "\nUnpacks the data files of another application\n" + hyphens + "\n";
-}
-
-bool IsFailureReport(const std::string& text, const std::string& className, const std::string& program, const std::string& message) {
-  const std::string expected = "Exception " + className + " in module " + program + " at [0-9A-F]{8}\\.\n";
-  const std::regex pattern(expected);
-  std::smatch match;
-  return std::regex_search(text, match, pattern, std::regex_constants::match_continuous) &&
-         text.substr(static_cast<std::size_t>(match.length())) == message + "\n\n";
 }
 
 } // namespace testing_support

@@ -1,0 +1,26 @@
+# Tests of a cross build: GoogleTest from the sources Debian ships, and every
+# test program run under Wine in a prefix that the test run makes afresh.
+set(GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest package)")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+find_program(WINE_LOADER NAMES wine64 wine PATHS /usr/lib/wine REQUIRED
+             DOC "Wine's loader, which runs the Windows test programs")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_LOADER})
+set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
+set(wine_environment "WINEPREFIX=${wine_prefix};WINEDEBUG=-all")
+
+# A fresh prefix before the tests, its server stopped after them.
+add_test(NAME wine_prefix_setup
+         COMMAND sh -c "rm -rf \"$0\" && \"$1\" wineboot --init && \"$2\" -w" ${wine_prefix} ${WINE_LOADER} wineserver)
+add_test(NAME wine_prefix_cleanup COMMAND sh -c "wineserver -k || true")
+set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_environment}" TIMEOUT 300)
+set_tests_properties(wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_environment}")
+
+# One test per test program; its own output tells which cases failed.
+function(add_cross_test name)
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}" TIMEOUT 600)
+endfunction()
