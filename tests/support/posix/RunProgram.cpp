@@ -28,13 +28,6 @@ std::string ReadAll(int handle) {
 
 std::string ToolPath(const std::string& program) { return std::string(TOOLS_DIR) + "/" + program; }
 
-ProgramResult RunTool(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingFolder, OutputTo output) {
-  std::vector<std::string> commandLine{ToolPath(program)};
-  commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
-  return RunCommand(commandLine, workingFolder, output);
-}
-
 ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,
                          OutputTo output) {
   int outPipe[2];

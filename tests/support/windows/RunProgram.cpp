@@ -51,13 +51,6 @@ std::string ToolPath(const std::string& program) {
   return self.substr(0, self.rfind('\\') + 1) + "..\\bin\\" + program + ".exe";
 }
 
-ProgramResult RunTool(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingFolder, OutputTo output) {
-  std::vector<std::string> commandLine{ToolPath(program)};
-  commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
-  return RunCommand(commandLine, workingFolder, output);
-}
-
 ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,
                          OutputTo output) {
   std::string line;

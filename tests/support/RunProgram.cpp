@@ -4,6 +4,13 @@
 
 namespace testing_support {
 
+ProgramResult RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder, OutputTo output) {
+  std::vector<std::string> commandLine{ToolPath(program)};
+  commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+  return RunCommand(commandLine, workingFolder, output);
+}
+
 std::string Banner(const std::string& title) {
   const std::string hyphens(32, '-');
   return hyphens + LineEnd + title + LineEnd + "Unpacks the data files of another application" + LineEnd + hyphens + LineEnd;
