@@ -41,7 +41,8 @@ bool ExtractSoundBank(const std::string& bankPath) {
       bank.Close();
       return false;
     }
-    const auto sound = ReadInto(bank, data, soundSize);
+    // Below 4 GiB after the check, so it fits a size on every system.
+    const auto sound = ReadInto(bank, data, static_cast<std::size_t>(soundSize));
     WriteWaveFile(bankPath + std::to_string(index) + ".wav", WaveHeader::For(entry, static_cast<std::uint32_t>(soundSize)),
                   sound);
   }
