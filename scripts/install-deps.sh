@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what building and testing the tools need.
 # Packages already present are left alone; nothing is asked.
-# Usage: scripts/install-deps.sh [fuzz]
+# Usage: scripts/install-deps.sh [fuzz | windows]
 set -euo pipefail
 
 packages=(
@@ -15,6 +15,12 @@ packages=(
 # With "fuzz": clang and its sanitizer and libFuzzer runtimes as well.
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+
+# With "windows": the MinGW-w64 cross compilers (POSIX thread model), zlib
+# for both Windows targets, GoogleTest's sources and Wine to run the tests.
+if [[ ${1:-} == windows ]]; then
+  packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine64)
 fi
 
 missing=()
