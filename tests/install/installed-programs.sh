@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the build tree into a fresh prefix with cmake --install, checks that
+# exactly the three programs and their manual pages land there, and runs them.
+# Usage: tests/install/installed-programs.sh CMAKE BUILD-DIR CONFIG MAKE-EXAMPLES
+set -euo pipefail
+
+cmake=$1 build=$2 config=$3 make_examples=$4
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+"$cmake" --install "$build" --config "$config" --prefix "$prefix" >/dev/null
+diff -u - <(cd "$prefix" && find . -type f | sort) <<'INSTALLED'
+./bin/miskan
+./bin/tobrel
+./bin/velkor
+./share/man/man1/miskan.1
+./share/man/man1/tobrel.1
+./share/man/man1/velkor.1
+INSTALLED
+
+MANPATH=$prefix/share/man bash "$(dirname "$0")/check-installed.sh" "$prefix" "$make_examples"
