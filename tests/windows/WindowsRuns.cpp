@@ -1,0 +1,65 @@
+#include "WindowsRuns.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace windows_testing {
+
+using namespace testing_support;
+
+ProgramResult RunTyped(const std::string& tool, const std::string& typed, const std::filesystem::path& folder, OutputTo output) {
+  return RunCommandLine("\"" + ToolPath(tool) + "\" " + typed, folder, output);
+}
+
+std::string Title(const std::string& tool) {
+  std::string title = tool;
+  title[0] = static_cast<char>(title[0] - 'a' + 'A');
+  return title + " v 0.1";
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Console(const std::string& tool, const std::vector<std::string>& lines) { return Banner(Title(tool)) + Lines(lines); }
+
+std::string Module(const std::string& tool) { return tool + ".exe"; }
+
+Tree Contents(const std::filesystem::path& root) {
+  Tree tree;
+  for (const auto& [path, bytes] : TreeContents(root)) {
+    std::string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    tree[slashed] = bytes;
+  }
+  return tree;
+}
+
+Tree With(Tree tree, const Tree& more) {
+  for (const auto& [path, bytes] : more) tree[path] = bytes;
+  return tree;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+void SetAttributes(const std::filesystem::path& path, unsigned long attributes) {
+  if (::SetFileAttributesA(path.string().c_str(), attributes) == 0) throw std::runtime_error("SetFileAttributes " + path.string());
+}
+
+} // namespace windows_testing

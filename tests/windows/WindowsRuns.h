@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+
+// What the Windows end-to-end tests share: command lines typed as a user
+// types them, console texts in this system's line ends, and folder trees
+// written with "/" whatever the system's separator.
+namespace windows_testing {
+
+using testing_support::OutputTo;
+using testing_support::ProgramResult;
+using Tree = std::map<std::string, std::string>;
+
+// Runs a tool with its quoted path and then the arguments exactly as typed,
+// split by the tool itself.
+ProgramResult RunTyped(const std::string& tool, const std::string& typed, const std::filesystem::path& folder,
+                       OutputTo output = OutputTo::Capture);
+
+// The tool's banner title: "Tobrel v 0.1" for "tobrel".
+std::string Title(const std::string& tool);
+
+// Each line with the line end the tools write.
+std::string Lines(const std::vector<std::string>& lines);
+
+// The tool's banner, then the lines.
+std::string Console(const std::string& tool, const std::vector<std::string>& lines);
+
+// The tool's module name in a failure report.
+std::string Module(const std::string& tool);
+
+// TreeContents with "/" between the parts of every relative path.
+Tree Contents(const std::filesystem::path& root);
+
+// The tree with the entries added or replaced.
+Tree With(Tree tree, const Tree& more);
+
+// The console text split into its lines, without their ends.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// Sets a file's or folder's attributes (read-only, hidden, system) as the
+// system keeps them.
+void SetAttributes(const std::filesystem::path& path, unsigned long attributes);
+
+} // namespace windows_testing
