@@ -59,7 +59,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 void SetAttributes(const std::filesystem::path& path, unsigned long attributes) {
-  if (::SetFileAttributesA(path.string().c_str(), attributes) == 0) throw std::runtime_error("SetFileAttributes " + path.string());
+  const std::string name = path.string();
+  // The attributes must have stuck, or the test would prove nothing.
+  if (::SetFileAttributesA(name.c_str(), attributes) == 0 || (::GetFileAttributesA(name.c_str()) & attributes) != attributes)
+    throw std::runtime_error("cannot set the attributes of " + name);
 }
 
 } // namespace windows_testing
