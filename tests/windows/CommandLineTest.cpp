@@ -30,15 +30,6 @@ const Tree Start = {{"a.bndl", OneEntry("x", "1")},
                     {"dir.x/", ""},
                     {"dir.x/noext", OneEntry("t", "4")}};
 
-void MakeStart(const TempFolder& folder) {
-  for (const auto& [path, bytes] : Start) {
-    if (path.ends_with('/'))
-      std::filesystem::create_directories(folder / path);
-    else
-      WriteFileBytes(folder / path, bytes);
-  }
-}
-
 struct Case {
   std::string Typed;
   std::string Output;  // the lines after the banner
@@ -51,7 +42,7 @@ struct Case {
 void ExpectCases(const std::string& tool, const std::vector<Case>& cases) {
   for (const auto& c : cases) {
     TempFolder folder;
-    MakeStart(folder);
+    MakeTree(folder.Path(), Start);
     const auto result = RunTyped(tool, c.Typed, folder.Path());
     EXPECT_EQ(result.StandardOutput, Banner(Title(tool)) + c.Output) << tool << " " << c.Typed;
     EXPECT_EQ(result.StandardError, "") << c.Typed;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "writers/ByteWriter.h"
+
 namespace windows_testing {
 
 using namespace testing_support;
@@ -28,6 +30,15 @@ std::string Lines(const std::vector<std::string>& lines) {
 std::string Console(const std::string& tool, const std::vector<std::string>& lines) { return Banner(Title(tool)) + Lines(lines); }
 
 std::string Module(const std::string& tool) { return tool + ".exe"; }
+
+void MakeTree(const std::filesystem::path& root, const Tree& tree) {
+  for (const auto& [path, bytes] : tree) {
+    if (path.ends_with('/'))
+      std::filesystem::create_directories(root / path);
+    else
+      WriteFileBytes(root / path, bytes);
+  }
+}
 
 Tree Contents(const std::filesystem::path& root) {
   Tree tree;
@@ -56,6 +67,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
     start = end + 2;
   }
   return lines;
+}
+
+std::string WaveFile(const SoundEntry& entry) {
+  const auto size = static_cast<std::uint32_t>(entry.Data.size());
+  ByteWriter file;
+  file.Bytes("RIFF").U32(size + 36).Bytes("WAVEfmt ").U32(16).Bytes(SoundFormatBytes(entry.Format));
+  file.Bytes("data").U32(size).Bytes(entry.Data);
+  return file.Result();
 }
 
 void SetAttributes(const std::filesystem::path& path, unsigned long attributes) {

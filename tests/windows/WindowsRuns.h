@@ -7,6 +7,7 @@
 
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+#include "writers/SoundBankWriter.h"
 
 // What the Windows end-to-end tests share: command lines typed as a user
 // types them, console texts in this system's line ends, and folder trees
@@ -34,6 +35,10 @@ std::string Console(const std::string& tool, const std::vector<std::string>& lin
 // The tool's module name in a failure report.
 std::string Module(const std::string& tool);
 
+// Makes the files of the tree below root; a path ending in "/" makes a
+// folder.
+void MakeTree(const std::filesystem::path& root, const Tree& tree);
+
 // TreeContents with "/" between the parts of every relative path.
 Tree Contents(const std::filesystem::path& root);
 
@@ -43,8 +48,12 @@ Tree With(Tree tree, const Tree& more);
 // The console text split into its lines, without their ends.
 std::vector<std::string> SplitLines(const std::string& text);
 
-// Sets a file's or folder's attributes (read-only, hidden, system) as the
-// system keeps them.
+// The WAVE file that miskan writes for a bank's entry: the 44-byte header in
+// the entry's format, then the sound.
+std::string WaveFile(const testing_support::SoundEntry& entry);
+
+// Sets a file's or folder's attributes (hidden, system) and checks that they
+// stuck.
 void SetAttributes(const std::filesystem::path& path, unsigned long attributes);
 
 } // namespace windows_testing
