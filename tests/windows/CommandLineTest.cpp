@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -38,12 +40,13 @@ struct Case {
 };
 
 // Runs each case in a fresh folder made from Start and checks the console
-// and the whole tree afterwards.
-void ExpectCases(const std::string& tool, const std::vector<Case>& cases) {
+// and the whole tree afterwards. The command line is the program, by default
+// the tool's quoted path and a blank, then the case's arguments.
+void ExpectCases(const std::string& tool, const std::vector<Case>& cases, const std::string& program = "") {
   for (const auto& c : cases) {
     TempFolder folder;
     MakeTree(folder.Path(), Start);
-    const auto result = RunTyped(tool, c.Typed, folder.Path());
+    const auto result = RunCommandLine((program.empty() ? "\"" + ToolPath(tool) + "\" " : program) + c.Typed, folder.Path());
     EXPECT_EQ(result.StandardOutput, Banner(Title(tool)) + c.Output) << tool << " " << c.Typed;
     EXPECT_EQ(result.StandardError, "") << c.Typed;
     EXPECT_EQ(result.ExitCode, 0) << c.Typed;
@@ -118,12 +121,23 @@ TEST(WindowsCommandLine, BatchFolders) {
   ExpectCases("tobrel", {
                             {"-batch in", batch({"Extracting successfull: in\\b.bndl"}), {{"in/z", "3"}}},
                             {"-batch in\\ out", batch({"Extracting successfull: in\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}},
+                            {"-batch \"in\\\" out", batch({"Extracting successfull: in\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}},
                             {"-batch \"\" in", batch({"Extracting successfull: in\\b.bndl"}), {{"in/z", "3"}}},
                             {"-batch in/ out", batch({"Extracting successfull: in/\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}},
                             {"-batch in out -d", batch({"Extracting successfull: in\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}, {"in/b.bndl"}},
                             {"-batch -d", batch({})},
                             {"-batch missing out", batch({})},
                         });
+}
+
+TEST(WindowsCommandLine, TheProgramPathIsArgumentZero) {
+  TempFolder tools;
+  const std::string copy = (tools / "tool dir" / "tobrel.exe").string();
+  std::filesystem::create_directory(tools / "tool dir");
+  ASSERT_NE(::CopyFileA(ToolPath("tobrel").c_str(), copy.c_str(), TRUE), 0);
+  // Blanks inside its quotes are its own; a closing quote does not end it.
+  ExpectCases("tobrel", {{"a.bndl out", Extracted("a.bndl"), {{"out/", ""}, {"out/x", "1"}}}}, "\"" + copy + "\" ");
+  ExpectCases("tobrel", {{"a.bndl out", Lines({NotFound})}}, "\"" + copy + "\"");
 }
 
 TEST(WindowsCommandLine, BatchAloneWalksTheCurrentFolder) {
