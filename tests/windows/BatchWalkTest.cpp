@@ -17,10 +17,6 @@ namespace {
 using namespace testing_support;
 using namespace windows_testing;
 
-const std::string Hyphens(32, '-');
-
-std::string OneEntry(const std::string& name, const std::string& data) { return MakeBundle({.Entries = {{name, data}}}); }
-
 // A batch run's console: the frame lines in their places and the result
 // lines between them, in any order.
 struct BatchConsole {
@@ -41,10 +37,7 @@ BatchConsole Parse(const std::string& output) {
 }
 
 std::vector<std::string> Frame(const std::string& tool, const std::string& kind) {
-  auto frame = SplitLines(Banner(Title(tool)));
-  for (const auto& line : {"Extracting " + kind + " files started...", Hyphens, Hyphens, "Extracting " + kind + " files finished..."})
-    frame.push_back(line);
-  return frame;
+  return SplitLines(Console(tool, BatchLines(kind, {})));
 }
 
 struct WalkCase {

@@ -18,8 +18,6 @@ using namespace windows_testing;
 
 const std::string NotFound = "Input file not found or file was not specified!";
 
-std::string OneEntry(const std::string& name, const std::string& data) { return MakeBundle({.Entries = {{name, data}}}); }
-
 // Every run starts from these files.
 const Tree Start = {{"a.bndl", OneEntry("x", "1")},
                     {"my file.bndl", OneEntry("y", "2")},
@@ -86,7 +84,6 @@ TEST(WindowsCommandLine, RefusalsTouchNothing) {
 }
 
 TEST(WindowsCommandLine, ArgumentsAndFolders) {
-  const std::string ab = Start.at("a.bndl");
   ExpectCases("tobrel", {
                             {"a.bndl", Extracted("a.bndl"), {{"x", "1"}}},
                             {"A.BNDL out", Extracted("A.BNDL"), {{"out/", ""}, {"out/x", "1"}}},
@@ -111,13 +108,7 @@ TEST(WindowsCommandLine, ArgumentsAndFolders) {
 }
 
 TEST(WindowsCommandLine, BatchFolders) {
-  const auto batch = [](const std::vector<std::string>& resultLines) {
-    std::vector<std::string> lines{"Extracting bndl files started...", std::string(32, '-')};
-    lines.insert(lines.end(), resultLines.begin(), resultLines.end());
-    lines.push_back(std::string(32, '-'));
-    lines.push_back("Extracting bndl files finished...");
-    return Lines(lines);
-  };
+  const auto batch = [](const std::vector<std::string>& resultLines) { return Lines(BatchLines("bndl", resultLines)); };
   ExpectCases("tobrel", {
                             {"-batch in", batch({"Extracting successfull: in\\b.bndl"}), {{"in/z", "3"}}},
                             {"-batch in\\ out", batch({"Extracting successfull: in\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}},
@@ -144,9 +135,7 @@ TEST(WindowsCommandLine, BatchAloneWalksTheCurrentFolder) {
   TempFolder folder;
   WriteFileBytes(folder / "x/a.bndl", OneEntry("a1", "1"));
   const auto result = RunTyped("tobrel", "-batch", folder.Path());
-  EXPECT_EQ(result.StandardOutput,
-            Console("tobrel", {"Extracting bndl files started...", std::string(32, '-'), "Extracting successfull: .\\x\\a.bndl",
-                               std::string(32, '-'), "Extracting bndl files finished..."}));
+  EXPECT_EQ(result.StandardOutput, Console("tobrel", BatchLines("bndl", {"Extracting successfull: .\\x\\a.bndl"})));
   EXPECT_EQ(Contents(folder.Path()), (Tree{{"x/", ""}, {"x/a.bndl", OneEntry("a1", "1")}, {"x/a1", "1"}}));
 }
 

@@ -22,8 +22,6 @@ const std::string Beyond = "Read beyond end of file.";
 const std::string InvalidFilename = "Invalid filename.";
 const std::string AccessDenied = "File access denied.";
 
-std::string OneEntry(const std::string& name, const std::string& data) { return MakeBundle({.Entries = {{name, data}}}); }
-
 struct ReportCase {
   const char* What;
   std::string Tool;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "writers/BundleWriter.h"
 #include "writers/ByteWriter.h"
 
 namespace windows_testing {
@@ -28,6 +29,15 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 std::string Console(const std::string& tool, const std::vector<std::string>& lines) { return Banner(Title(tool)) + Lines(lines); }
+
+std::vector<std::string> BatchLines(const std::string& kind, const std::vector<std::string>& resultLines) {
+  const std::string hyphens(32, '-');
+  std::vector<std::string> lines{"Extracting " + kind + " files started...", hyphens};
+  lines.insert(lines.end(), resultLines.begin(), resultLines.end());
+  lines.push_back(hyphens);
+  lines.push_back("Extracting " + kind + " files finished...");
+  return lines;
+}
 
 std::string Module(const std::string& tool) { return tool + ".exe"; }
 
@@ -68,6 +78,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   return lines;
 }
+
+std::string OneEntry(const std::string& name, const std::string& data) { return MakeBundle({.Entries = {{name, data}}}); }
 
 std::string WaveFile(const SoundEntry& entry) {
   const auto size = static_cast<std::uint32_t>(entry.Data.size());

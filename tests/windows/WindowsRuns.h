@@ -32,6 +32,10 @@ std::string Lines(const std::vector<std::string>& lines);
 // The tool's banner, then the lines.
 std::string Console(const std::string& tool, const std::vector<std::string>& lines);
 
+// A batch run's lines after the banner, for containers of the kind ("bndl",
+// "arch01"), with the result lines in the order given.
+std::vector<std::string> BatchLines(const std::string& kind, const std::vector<std::string>& resultLines);
+
 // The tool's module name in a failure report.
 std::string Module(const std::string& tool);
 
@@ -47,6 +51,9 @@ Tree With(Tree tree, const Tree& more);
 
 // The console text split into its lines, without their ends.
 std::vector<std::string> SplitLines(const std::string& text);
+
+// A bundle of one entry.
+std::string OneEntry(const std::string& name, const std::string& data);
 
 // The WAVE file that miskan writes for a bank's entry: the 44-byte header in
 // the entry's format, then the sound.
