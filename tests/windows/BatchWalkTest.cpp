@@ -43,19 +43,22 @@ std::vector<std::string> Frame(const std::string& tool, const std::string& kind)
 struct WalkCase {
   std::string Tool;
   std::string Kind;
-  Tree Sources;                       // below src/
-  std::vector<std::string> Hidden;    // sources made hidden
-  std::vector<std::string> System;    // sources made hidden system files
+  Tree Sources;                    // below src/
+  std::vector<std::string> Hidden; // sources made hidden
+  std::vector<std::string> System; // sources made hidden system files
   std::set<std::string> ResultLines;
-  Tree Output;                        // below out/
-  Tree SourcesLeft;                   // below src/, after -d
+  Tree Output;      // below out/
+  Tree SourcesLeft; // below src/, after -d
 };
 
 void ExpectWalk(const WalkCase& c) {
   TempFolder folder;
-  for (const auto& [path, bytes] : c.Sources) WriteFileBytes(folder / ("src/" + path), bytes);
-  for (const auto& path : c.Hidden) SetAttributes(folder / ("src/" + path), FILE_ATTRIBUTE_HIDDEN);
-  for (const auto& path : c.System) SetAttributes(folder / ("src/" + path), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  for (const auto& [path, bytes] : c.Sources)
+    WriteFileBytes(folder / ("src/" + path), bytes);
+  for (const auto& path : c.Hidden)
+    SetAttributes(folder / ("src/" + path), FILE_ATTRIBUTE_HIDDEN);
+  for (const auto& path : c.System)
+    SetAttributes(folder / ("src/" + path), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   const auto result = RunTyped(c.Tool, "-batch src out -d", folder.Path());
   EXPECT_EQ(result.StandardError, "");
   EXPECT_EQ(result.ExitCode, 0);
@@ -65,8 +68,10 @@ void ExpectWalk(const WalkCase& c) {
   EXPECT_EQ(console.ResultLineCount, c.ResultLines.size()) << "one line per container";
 
   Tree expected;
-  for (const auto& [path, bytes] : c.Output) expected["out/" + path] = bytes;
-  for (const auto& [path, bytes] : c.SourcesLeft) expected["src/" + path] = bytes;
+  for (const auto& [path, bytes] : c.Output)
+    expected["out/" + path] = bytes;
+  for (const auto& [path, bytes] : c.SourcesLeft)
+    expected["src/" + path] = bytes;
   expected["out/"] = expected["src/"] = "";
   EXPECT_EQ(Contents(folder.Path()), expected);
 }
@@ -120,21 +125,25 @@ TEST(WindowsWalk, ArchivesByTheirExtensionInAnyCase) {
       MakeArch({.Folders = {{.Name = "c", .Files = {{.Name = "g", .PackMethod = 9, .Data = ChunkRun({RawChunk("raw")})}}}}});
   const std::string damaged =
       MakeArch({.Folders = {{.Name = "d", .Files = {{.Name = "h", .PackMethod = 9, .Data = ChunkRun({{8, 100, "not zlib"}})}}}}});
-  ExpectWalk({.Tool = "velkor",
-              .Kind = "arch01",
-              .Sources = {{"X.ARCH01", stored}, {"sub/y.Arch01", chunked}, {"sub/bad.arch01", damaged}, {"Y.BNDL", OneEntry("b", "1")}},
-              .ResultLines = {"Extracting successfull: src\\X.ARCH01", "Extracting successfull: src\\sub\\y.Arch01",
-                              "Extracting failed: src\\sub\\bad.arch01"},
-              .Output = {{"s/", ""}, {"s/f", "stored"}, {"sub/", ""}, {"sub/c/", ""}, {"sub/c/g", "raw"}, {"sub/d/", ""}, {"sub/d/h", ""}},
-              .SourcesLeft = {{"sub/", ""}, {"sub/bad.arch01", damaged}, {"Y.BNDL", OneEntry("b", "1")}}});
+  ExpectWalk(
+      {.Tool = "velkor",
+       .Kind = "arch01",
+       .Sources = {{"X.ARCH01", stored}, {"sub/y.Arch01", chunked}, {"sub/bad.arch01", damaged}, {"Y.BNDL", OneEntry("b", "1")}},
+       .ResultLines = {"Extracting successfull: src\\X.ARCH01", "Extracting successfull: src\\sub\\y.Arch01",
+                       "Extracting failed: src\\sub\\bad.arch01"},
+       .Output =
+           {{"s/", ""}, {"s/f", "stored"}, {"sub/", ""}, {"sub/c/", ""}, {"sub/c/g", "raw"}, {"sub/d/", ""}, {"sub/d/h", ""}},
+       .SourcesLeft = {{"sub/", ""}, {"sub/bad.arch01", damaged}, {"Y.BNDL", OneEntry("b", "1")}}});
 }
 
 TEST(WindowsWalk, SubfoldersAreWalkedWhereTheyAreMet) {
   // Whatever order the system lists the entries in, the subfolder's lines
   // stand together.
   TempFolder folder;
-  for (int i = 0; i < 12; ++i) WriteFileBytes(folder / ("src/f" + std::to_string(i) + ".bndl"), OneEntry("f" + std::to_string(i), ""));
-  for (int i = 0; i < 4; ++i) WriteFileBytes(folder / ("src/sub/g" + std::to_string(i) + ".bndl"), OneEntry("g" + std::to_string(i), ""));
+  for (int i = 0; i < 12; ++i)
+    WriteFileBytes(folder / ("src/f" + std::to_string(i) + ".bndl"), OneEntry("f" + std::to_string(i), ""));
+  for (int i = 0; i < 4; ++i)
+    WriteFileBytes(folder / ("src/sub/g" + std::to_string(i) + ".bndl"), OneEntry("g" + std::to_string(i), ""));
   const auto lines = SplitLines(RunTyped("tobrel", "-batch src out", folder.Path()).StandardOutput);
   std::vector<std::size_t> subfolderLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -142,7 +151,8 @@ TEST(WindowsWalk, SubfoldersAreWalkedWhereTheyAreMet) {
   }
   ASSERT_EQ(subfolderLines.size(), 4u);
   EXPECT_EQ(subfolderLines.back() - subfolderLines.front(), 3u);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("Extracting successfull: "); }),
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.starts_with("Extracting successfull: "); }),
             16);
 }
 

@@ -32,8 +32,8 @@ const Tree Start = {{"a.bndl", OneEntry("x", "1")},
 
 struct Case {
   std::string Typed;
-  std::string Output;  // the lines after the banner
-  Tree Changes = {};   // files added to the start, or replaced
+  std::string Output; // the lines after the banner
+  Tree Changes = {};  // files added to the start, or replaced
   std::vector<std::string> Deleted = {};
 };
 
@@ -49,7 +49,8 @@ void ExpectCases(const std::string& tool, const std::vector<Case>& cases, const 
     EXPECT_EQ(result.StandardError, "") << c.Typed;
     EXPECT_EQ(result.ExitCode, 0) << c.Typed;
     Tree expected = With(Start, c.Changes);
-    for (const auto& path : c.Deleted) expected.erase(path);
+    for (const auto& path : c.Deleted)
+      expected.erase(path);
     EXPECT_EQ(Contents(folder.Path()), expected) << tool << " " << c.Typed;
   }
 }
@@ -90,7 +91,10 @@ TEST(WindowsCommandLine, ArgumentsAndFolders) {
                             {"a.bndl out\\", Extracted("a.bndl"), {{"out/", ""}, {"out/x", "1"}}},
                             {"\"a.bndl\" \"out dir\\\"", Extracted("a.bndl"), {{"out dir/", ""}, {"out dir/x", "1"}}},
                             {"a.bndl out\" \"dir", Extracted("a.bndl"), {{"out dir/", ""}, {"out dir/x", "1"}}},
-                            {"\t\x01" "a.bndl\x1Fout\x20", Extracted("a.bndl"), {{"out/", ""}, {"out/x", "1"}}},
+                            {"\t\x01"
+                             "a.bndl\x1Fout\x20",
+                             Extracted("a.bndl"),
+                             {{"out/", ""}, {"out/x", "1"}}},
                             {"\"my file.bndl\" out", Extracted("my file.bndl"), {{"out/", ""}, {"out/y", "2"}}},
                             {"my\" \"file.bndl", Extracted("my file.bndl"), {{"y", "2"}}},
                             {"\"my file.bndl", Extracted("my file.bndl"), {{"y", "2"}}},
@@ -109,16 +113,18 @@ TEST(WindowsCommandLine, ArgumentsAndFolders) {
 
 TEST(WindowsCommandLine, BatchFolders) {
   const auto batch = [](const std::vector<std::string>& resultLines) { return Lines(BatchLines("bndl", resultLines)); };
-  ExpectCases("tobrel", {
-                            {"-batch in", batch({"Extracting successfull: in\\b.bndl"}), {{"in/z", "3"}}},
-                            {"-batch in\\ out", batch({"Extracting successfull: in\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}},
-                            {"-batch \"in\\\" out", batch({"Extracting successfull: in\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}},
-                            {"-batch \"\" in", batch({"Extracting successfull: in\\b.bndl"}), {{"in/z", "3"}}},
-                            {"-batch in/ out", batch({"Extracting successfull: in/\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}},
-                            {"-batch in out -d", batch({"Extracting successfull: in\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}, {"in/b.bndl"}},
-                            {"-batch -d", batch({})},
-                            {"-batch missing out", batch({})},
-                        });
+  ExpectCases(
+      "tobrel",
+      {
+          {"-batch in", batch({"Extracting successfull: in\\b.bndl"}), {{"in/z", "3"}}},
+          {"-batch in\\ out", batch({"Extracting successfull: in\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}},
+          {"-batch \"in\\\" out", batch({"Extracting successfull: in\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}},
+          {"-batch \"\" in", batch({"Extracting successfull: in\\b.bndl"}), {{"in/z", "3"}}},
+          {"-batch in/ out", batch({"Extracting successfull: in/\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}},
+          {"-batch in out -d", batch({"Extracting successfull: in\\b.bndl"}), {{"out/", ""}, {"out/z", "3"}}, {"in/b.bndl"}},
+          {"-batch -d", batch({})},
+          {"-batch missing out", batch({})},
+      });
 }
 
 TEST(WindowsCommandLine, TheProgramPathIsArgumentZero) {

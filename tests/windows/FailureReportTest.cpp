@@ -26,10 +26,10 @@ struct ReportCase {
   const char* What;
   std::string Tool;
   std::string Typed;
-  Tree Files;                         // before the run
-  std::vector<std::string> Output;    // the lines after the banner
+  Tree Files;                      // before the run
+  std::vector<std::string> Output; // the lines after the banner
   std::string Message;
-  Tree Written = {};                  // what the run adds
+  Tree Written = {}; // what the run adds
 };
 
 void ExpectReport(const ReportCase& c) {
@@ -37,47 +37,98 @@ void ExpectReport(const ReportCase& c) {
   MakeTree(folder.Path(), c.Files);
   const auto result = RunTyped(c.Tool, c.Typed, folder.Path());
   EXPECT_EQ(result.StandardOutput, Console(c.Tool, c.Output)) << c.What;
-  EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", Module(c.Tool), c.Message)) << c.What << ": " << result.StandardError;
+  EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", Module(c.Tool), c.Message))
+      << c.What << ": " << result.StandardError;
   EXPECT_EQ(result.ExitCode, 1) << c.What;
   EXPECT_EQ(Contents(folder.Path()), With(c.Files, c.Written)) << c.What;
 }
 
 TEST(WindowsFailureReport, ContainersAndOutputsThatFail) {
   const std::string cut = MakeBundle({.Entries = {{"a", "11"}, {"b", "22"}, {"c", "333"}}});
-  const std::string twoStored = MakeArch({.Folders = {{.Name = "d", .Files = {{.Name = "x", .Data = "xx"}, {.Name = "y", .Data = "yyyy"}}}}});
+  const std::string twoStored =
+      MakeArch({.Folders = {{.Name = "d", .Files = {{.Name = "x", .Data = "xx"}, {.Name = "y", .Data = "yyyy"}}}}});
   const std::vector<SoundEntry> sounds = {{std::string(30, 'a')}, {std::string(50, 'b')}, {std::string(70, 'c')}};
   const std::string bank = MakeSoundBank({.Entries = sounds});
   const std::vector<std::string> started = {"Extracting: f.bndl"};
   const ReportCase cases[] = {
-      {"a bundle cut inside its third entry", "tobrel", "f.bndl out -d", {{"f.bndl", cut.substr(0, cut.size() - 1)}}, started, Beyond,
+      {"a bundle cut inside its third entry",
+       "tobrel",
+       "f.bndl out -d",
+       {{"f.bndl", cut.substr(0, cut.size() - 1)}},
+       started,
+       Beyond,
        {{"out/", ""}, {"out/a", "11"}, {"out/b", "22"}}},
-      {"a skipped table past 2 GiB: the system refuses the negative position", "tobrel", "f.bndl out",
-       {{"f.bndl", WithU32At(OneEntry("a", "1"), 16, 0x20000000)}}, started, "I/O error 131."},
-      {"an output folder that is a file", "tobrel", "f.bndl plain", {{"f.bndl", OneEntry("x", "1")}, {"plain", "a file"}}, started,
+      {"a skipped table past 2 GiB: the system refuses the negative position",
+       "tobrel",
+       "f.bndl out",
+       {{"f.bndl", WithU32At(OneEntry("a", "1"), 16, 0x20000000)}},
+       started,
+       "I/O error 131."},
+      {"an output folder that is a file",
+       "tobrel",
+       "f.bndl plain",
+       {{"f.bndl", OneEntry("x", "1")}, {"plain", "a file"}},
+       started,
        InvalidFilename},
-      {"a name with \"/\" alone: no folder is made for it", "tobrel", "f.bndl out", {{"f.bndl", OneEntry("one/g", "1")}}, started,
-       InvalidFilename, {{"out/", ""}}},
-      {"an empty name names the output folder", "tobrel", "f.bndl out", {{"f.bndl", MakeBundle({.Entries = {{"a", "1"}, {"", "2"}}})}},
-       started, AccessDenied, {{"out/", ""}, {"out/a", "1"}}},
-      {"a name the system does not take", "tobrel", "f.bndl out", {{"f.bndl", MakeBundle({.Entries = {{"a", "1"}, {"b?", "2"}}})}},
-       started, "I/O error 123.", {{"out/", ""}, {"out/a", "1"}}},
-      {"a batch run stops at the failing bundle", "tobrel", "-batch src out", {{"src/", ""}, {"src/cut.bndl", cut.substr(0, 30)}},
-       {"Extracting bndl files started...", std::string(32, '-')}, Beyond},
-      {"an archive cut inside its stored data", "velkor", "f.arch01 out -d", {{"f.arch01", twoStored.substr(0, twoStored.size() - 1)}},
-       {"Extracting: f.arch01"}, Beyond, {{"out/", ""}, {"out/d/", ""}, {"out/d/x", "xx"}}},
-      {"a bank cut inside its third sound", "miskan", "in\\f.dat", {{"in/", ""}, {"in/f.dat", bank.substr(0, bank.size() - 1)}},
-       {"Extracting: in\\f.dat"}, Beyond, {{"in/f.dat0.wav", WaveFile(sounds[0])}, {"in/f.dat1.wav", WaveFile(sounds[1])}}},
-      {"a sound's name taken by a folder", "miskan", "f.dat", {{"f.dat", bank}, {"f.dat1.wav/", ""}}, {"Extracting: f.dat"},
-       AccessDenied, {{"f.dat0.wav", WaveFile(sounds[0])}}},
+      {"a name with \"/\" alone: no folder is made for it",
+       "tobrel",
+       "f.bndl out",
+       {{"f.bndl", OneEntry("one/g", "1")}},
+       started,
+       InvalidFilename,
+       {{"out/", ""}}},
+      {"an empty name names the output folder",
+       "tobrel",
+       "f.bndl out",
+       {{"f.bndl", MakeBundle({.Entries = {{"a", "1"}, {"", "2"}}})}},
+       started,
+       AccessDenied,
+       {{"out/", ""}, {"out/a", "1"}}},
+      {"a name the system does not take",
+       "tobrel",
+       "f.bndl out",
+       {{"f.bndl", MakeBundle({.Entries = {{"a", "1"}, {"b?", "2"}}})}},
+       started,
+       "I/O error 123.",
+       {{"out/", ""}, {"out/a", "1"}}},
+      {"a batch run stops at the failing bundle",
+       "tobrel",
+       "-batch src out",
+       {{"src/", ""}, {"src/cut.bndl", cut.substr(0, 30)}},
+       {"Extracting bndl files started...", std::string(32, '-')},
+       Beyond},
+      {"an archive cut inside its stored data",
+       "velkor",
+       "f.arch01 out -d",
+       {{"f.arch01", twoStored.substr(0, twoStored.size() - 1)}},
+       {"Extracting: f.arch01"},
+       Beyond,
+       {{"out/", ""}, {"out/d/", ""}, {"out/d/x", "xx"}}},
+      {"a bank cut inside its third sound",
+       "miskan",
+       "in\\f.dat",
+       {{"in/", ""}, {"in/f.dat", bank.substr(0, bank.size() - 1)}},
+       {"Extracting: in\\f.dat"},
+       Beyond,
+       {{"in/f.dat0.wav", WaveFile(sounds[0])}, {"in/f.dat1.wav", WaveFile(sounds[1])}}},
+      {"a sound's name taken by a folder",
+       "miskan",
+       "f.dat",
+       {{"f.dat", bank}, {"f.dat1.wav/", ""}},
+       {"Extracting: f.dat"},
+       AccessDenied,
+       {{"f.dat0.wav", WaveFile(sounds[0])}}},
   };
-  for (const auto& c : cases) ExpectReport(c);
+  for (const auto& c : cases)
+    ExpectReport(c);
 }
 
 TEST(WindowsFailureReport, AContainerHeldWithoutSharing) {
   TempFolder folder;
   const std::string bundle = OneEntry("x", "1");
   WriteFileBytes(folder / "a.bndl", bundle);
-  const HANDLE held = ::CreateFileA((folder / "a.bndl").string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held = ::CreateFileA((folder / "a.bndl").string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const auto result = RunTyped("tobrel", "a.bndl out -d", folder.Path());
   ::CloseHandle(held);
@@ -98,7 +149,8 @@ TEST(WindowsFailureReport, StandardOutputThatCannotBeWritten) {
     TempFolder folder;
     WriteFileBytes(folder / "a.bndl", OneEntry("x", "1"));
     const auto result = RunTyped("tobrel", "a.bndl out", folder.Path(), output);
-    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel.exe", message)) << message << ": " << result.StandardError;
+    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel.exe", message))
+        << message << ": " << result.StandardError;
     EXPECT_EQ(result.ExitCode, 1) << message;
     EXPECT_EQ(std::filesystem::exists(folder / "out/x"), extracted) << message;
   }

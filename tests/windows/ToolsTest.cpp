@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "WindowsRuns.h"
@@ -32,7 +31,8 @@ void ExpectExtraction(const std::string& tool, const std::string& container, con
   EXPECT_EQ(result.ExitCode, 0) << what;
   Tree expected{{"work/", ""}};
   if (!extracted) expected["work/" + container] = bytes;
-  for (const auto& [path, data] : written) expected["work/out/" + path] = data;
+  for (const auto& [path, data] : written)
+    expected["work/out/" + path] = data;
   if (!written.empty()) expected["work/out/"] = "";
   EXPECT_EQ(Contents(around.Path()), expected) << what;
 }
@@ -63,27 +63,28 @@ TEST(WindowsTobrel, ExtractsEveryEntryUnderItsStoredName) {
 TEST(WindowsStoredNames, ParentPartsAreRefusedAndNothingLeavesTheOutputFolder) {
   const std::string refused[] = {"..", "..\\x", "x\\..", "x/../y", "\\..\\", "a\\..\\..\\x", "..\\..\\..\\..\\tools-escape"};
   for (const auto& name : refused) {
-    ExpectExtraction("tobrel", "f.bndl", MakeBundle({.Entries = {{"a", "1"}, {name, "2"}}}), false, {{"a", "1"}}, "entry " + name);
+    ExpectExtraction("tobrel", "f.bndl", MakeBundle({.Entries = {{"a", "1"}, {name, "2"}}}), false, {{"a", "1"}},
+                     "entry " + name);
     ExpectExtraction("velkor", "f.arch01",
-                     MakeArch({.Folders = {{.Name = "d", .Files = {{.Name = "a", .Data = "1"}, {.Name = name, .Data = "2"}}}}}), false,
-                     {{"d/", ""}, {"d/a", "1"}}, "file " + name);
-    ExpectExtraction("velkor", "f.arch01", MakeArch({.Folders = {{.Name = name, .Files = {{.Name = "f", .Data = "2"}}}}}), false, {},
-                     "folder " + name);
+                     MakeArch({.Folders = {{.Name = "d", .Files = {{.Name = "a", .Data = "1"}, {.Name = name, .Data = "2"}}}}}),
+                     false, {{"d/", ""}, {"d/a", "1"}}, "file " + name);
+    ExpectExtraction("velkor", "f.arch01", MakeArch({.Folders = {{.Name = name, .Files = {{.Name = "f", .Data = "2"}}}}}), false,
+                     {}, "folder " + name);
   }
   // Dots that make no whole ".." part are names like any other.
   for (const std::string name : {"a..b", "..a", "x\\..y"}) {
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string path = Slashed(name);
     Tree written{{path, "2"}};
     if (path.find('/') != std::string::npos) written[path.substr(0, path.find('/') + 1)] = "";
     ExpectExtraction("tobrel", "f.bndl", MakeBundle({.Entries = {{name, "2"}}}), true, written, "entry " + name);
   }
 }
 
-// A run of chunks that zlib's run-length strategy compresses, then raw ones.
+// Text that deflate shrinks well.
 const std::string Repetitive = [] {
   std::string text;
-  for (int i = 0; i < 100; ++i) text += "0123456789";
+  for (int i = 0; i < 100; ++i)
+    text += "0123456789";
   return text;
 }();
 
@@ -93,13 +94,13 @@ ArchFileRecord Chunked(const std::string& name, const std::vector<ArchChunk>& ch
 
 TEST(WindowsVelkor, StoredAndChunkedEntriesByteExact) {
   const std::string noisy = NoisyBytes(70000);
-  const std::string archive = MakeArch(
-      {.Folders = {{.Name = "s", .Files = {{.Name = "stored", .Data = noisy}, {.Name = "empty", .Data = ""}}},
-                   {.Name = "p\\q",
-                    .Files = {Chunked("raw", {RawChunk("12345"), RawChunk(""), RawChunk("678")}),
-                              Chunked("zlib", {CompressedChunk(Repetitive, 9), CompressedChunk(noisy, 1)}),
-                              Chunked("mixed", {RawChunk("head"), CompressedChunk(Repetitive, 0), RawChunk("tail")}),
-                              Chunked("beyond 65536", {CompressedChunk(noisy + noisy)})}}}});
+  const std::string archive =
+      MakeArch({.Folders = {{.Name = "s", .Files = {{.Name = "stored", .Data = noisy}, {.Name = "empty", .Data = ""}}},
+                            {.Name = "p\\q",
+                             .Files = {Chunked("raw", {RawChunk("12345"), RawChunk(""), RawChunk("678")}),
+                                       Chunked("zlib", {CompressedChunk(Repetitive, 9), CompressedChunk(noisy, 1)}),
+                                       Chunked("mixed", {RawChunk("head"), CompressedChunk(Repetitive, 0), RawChunk("tail")}),
+                                       Chunked("beyond 65536", {CompressedChunk(noisy + noisy)})}}}});
   ExpectExtraction("velkor", "f.arch01", archive, true,
                    {{"s/", ""},
                     {"s/stored", noisy},
@@ -119,8 +120,10 @@ TEST(WindowsVelkor, ADamagedChunkIsWrittenAsFarAsItGoes) {
   std::string damaged = flushed.Stream;
   damaged[flushed.FlushEnd] = '\xFF'; // the second block names the reserved block type
   const ArchChunk chunk{static_cast<std::int32_t>(damaged.size()), 4000, damaged};
-  const std::string archive =
-      MakeArch({.Folders = {{.Name = "d", .Files = {{.Name = "before", .Data = "b"}, Chunked("c", {chunk, RawChunk("+raw")}), {.Name = "after", .Data = "a"}}}}});
+  const std::string archive = MakeArch({.Folders = {{.Name = "d",
+                                                     .Files = {{.Name = "before", .Data = "b"},
+                                                               Chunked("c", {chunk, RawChunk("+raw")}),
+                                                               {.Name = "after", .Data = "a"}}}}});
   ExpectExtraction("velkor", "f.arch01", archive, false,
                    {{"d/", ""}, {"d/before", "b"}, {"d/c", first + "+raw"}, {"d/after", "a"}}, "damaged chunk");
 }
@@ -128,24 +131,25 @@ TEST(WindowsVelkor, ADamagedChunkIsWrittenAsFarAsItGoes) {
 TEST(WindowsMiskan, WritesEachSoundBesideTheBankUnderItsWholePath) {
   const SoundFormat stereo16{.Channels = 2, .SampleRate = 44100, .ByteRate = 176400, .BlockAlign = 4, .BitsPerSample = 16};
   std::vector<SoundEntry> sounds;
-  for (std::size_t i = 0; i < 11; ++i) sounds.push_back({std::string(24 + 2 * i, static_cast<char>('a' + i)), i % 2 ? stereo16 : SoundFormat{}});
+  for (std::size_t i = 0; i < 11; ++i)
+    sounds.push_back({std::string(24 + 2 * i, static_cast<char>('a' + i)), i % 2 ? stereo16 : SoundFormat{}});
   sounds[3].Data = std::string(70001, '\x80'); // odd, and larger than the others
   const std::string bank = MakeSoundBank({.Entries = sounds, .EntriesAt = 300, .Trailer = "trailer"});
   // Further arguments are ignored; the names follow the path as typed.
   const std::pair<std::string, std::string> cases[] = {
-      {"bank", "bank"}, {"in\\voices.dat -d out", "in/voices.dat"}, {"\"in dir\\v.dat\"", "in dir/v.dat"}};
-  for (const auto& [typed, path] : cases) {
+      {"bank", "bank"}, {"in\\voices.dat -d out", "in\\voices.dat"}, {"\"in dir\\v.dat\"", "in dir\\v.dat"}};
+  for (const auto& [typed, input] : cases) {
     TempFolder folder;
+    const std::string path = Slashed(input);
     WriteFileBytes(folder / path, bank);
     const auto result = RunTyped("miskan", typed, folder.Path());
-    std::string input = path;
-    std::replace(input.begin(), input.end(), '/', '\\');
     EXPECT_EQ(result.StandardOutput, Done("miskan", input, true)) << typed;
     EXPECT_EQ(result.StandardError, "") << typed;
     EXPECT_EQ(result.ExitCode, 0) << typed;
     Tree expected{{path, bank}};
     if (path.find('/') != std::string::npos) expected[path.substr(0, path.find('/') + 1)] = "";
-    for (std::size_t i = 0; i < sounds.size(); ++i) expected[path + std::to_string(i) + ".wav"] = WaveFile(sounds[i]);
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+      expected[path + std::to_string(i) + ".wav"] = WaveFile(sounds[i]);
     EXPECT_EQ(Contents(folder.Path()), expected) << typed;
   }
 }

@@ -24,7 +24,8 @@ std::string Title(const std::string& tool) {
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
+  for (const auto& line : lines)
+    text += line + "\r\n";
   return text;
 }
 
@@ -50,18 +51,21 @@ void MakeTree(const std::filesystem::path& root, const Tree& tree) {
   }
 }
 
+std::string Slashed(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 Tree Contents(const std::filesystem::path& root) {
   Tree tree;
-  for (const auto& [path, bytes] : TreeContents(root)) {
-    std::string slashed = path;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    tree[slashed] = bytes;
-  }
+  for (const auto& [path, bytes] : TreeContents(root))
+    tree[Slashed(path)] = bytes;
   return tree;
 }
 
 Tree With(Tree tree, const Tree& more) {
-  for (const auto& [path, bytes] : more) tree[path] = bytes;
+  for (const auto& [path, bytes] : more)
+    tree[path] = bytes;
   return tree;
 }
 

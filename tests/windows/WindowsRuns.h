@@ -43,6 +43,9 @@ std::string Module(const std::string& tool);
 // folder.
 void MakeTree(const std::filesystem::path& root, const Tree& tree);
 
+// The path with "/" for every "\\".
+std::string Slashed(std::string path);
+
 // TreeContents with "/" between the parts of every relative path.
 Tree Contents(const std::filesystem::path& root);
 
