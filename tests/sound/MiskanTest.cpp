@@ -5,7 +5,6 @@
 
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
-#include "writers/ByteWriter.h"
 #include "writers/SoundBankWriter.h"
 
 namespace {
@@ -31,15 +30,6 @@ std::string Sound(std::size_t size, unsigned seed) {
   for (std::size_t i = 0; i < size; ++i)
     bytes[i] = static_cast<char>((i * 7 + seed * 31 + i / 251) & 0xFF);
   return bytes;
-}
-
-// What a user's file holds: the canonical 44-byte header, then the sound.
-std::string WaveFile(const SoundEntry& entry) {
-  const auto size = static_cast<std::uint32_t>(entry.Data.size());
-  ByteWriter file;
-  file.Bytes("RIFF").U32(size + 36).Bytes("WAVEfmt ").U32(16).Bytes(SoundFormatBytes(entry.Format));
-  file.Bytes("data").U32(size).Bytes(entry.Data);
-  return file.Result();
 }
 
 std::string WaveName(const std::string& bankPath, std::size_t index) { return bankPath + std::to_string(index) + ".wav"; }

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "writers/BundleWriter.h"
-#include "writers/ByteWriter.h"
 
 namespace windows_testing {
 
@@ -84,14 +83,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 std::string OneEntry(const std::string& name, const std::string& data) { return MakeBundle({.Entries = {{name, data}}}); }
-
-std::string WaveFile(const SoundEntry& entry) {
-  const auto size = static_cast<std::uint32_t>(entry.Data.size());
-  ByteWriter file;
-  file.Bytes("RIFF").U32(size + 36).Bytes("WAVEfmt ").U32(16).Bytes(SoundFormatBytes(entry.Format));
-  file.Bytes("data").U32(size).Bytes(entry.Data);
-  return file.Result();
-}
 
 void SetAttributes(const std::filesystem::path& path, unsigned long attributes) {
   const std::string name = path.string();

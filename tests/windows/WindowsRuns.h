@@ -58,10 +58,6 @@ std::vector<std::string> SplitLines(const std::string& text);
 // A bundle of one entry.
 std::string OneEntry(const std::string& name, const std::string& data);
 
-// The WAVE file that miskan writes for a bank's entry: the 44-byte header in
-// the entry's format, then the sound.
-std::string WaveFile(const testing_support::SoundEntry& entry);
-
 // Sets a file's or folder's attributes (hidden, system) and checks that they
 // stuck.
 void SetAttributes(const std::filesystem::path& path, unsigned long attributes);

@@ -52,4 +52,12 @@ std::string MakeSoundBank(const SoundBankSpec& contents) {
   return bank;
 }
 
+std::string WaveFile(const SoundEntry& entry) {
+  const auto size = static_cast<std::uint32_t>(entry.Data.size());
+  ByteWriter file;
+  file.Bytes("RIFF").U32(size + 36).Bytes("WAVEfmt ").U32(16).Bytes(SoundFormatBytes(entry.Format));
+  file.Bytes("data").U32(size).Bytes(entry.Data);
+  return file.Result();
+}
+
 } // namespace testing_support

@@ -38,6 +38,10 @@ struct SoundBankSpec {
 // chunk of a WAVE file hold them.
 std::string SoundFormatBytes(const SoundFormat& format);
 
+// What a user's file should hold for an entry: the canonical 44-byte RIFF
+// WAVE header, then the entry's sound bytes.
+std::string WaveFile(const SoundEntry& entry);
+
 // The bank header fields are written last, over whatever the entries put at
 // their places, so that EntriesAt 0 makes the bank header the first entry's
 // header too. A bank is at least as long as its header.
