@@ -23,7 +23,7 @@ fi
 # With "windows": the MinGW-w64 cross compilers (POSIX thread model), zlib
 # for both Windows targets, GoogleTest's sources and Wine to run the tests.
 if [[ ${1:-} == windows ]]; then
-  packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine64)
+  packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine64 wine)
 fi
 
 missing=()

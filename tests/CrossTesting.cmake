@@ -8,14 +8,15 @@ add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 
 find_program(WINE_LOADER NAMES wine64 wine PATHS /usr/lib/wine REQUIRED
              DOC "Wine's loader, which runs the Windows test programs")
+find_program(WINE_SERVER NAMES wineserver PATHS /usr/lib/wine REQUIRED DOC "Wine's server")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_LOADER})
 set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
 set(wine_environment "WINEPREFIX=${wine_prefix};WINEDEBUG=-all")
 
 # A fresh prefix before the tests, its server stopped after them.
 add_test(NAME wine_prefix_setup
-         COMMAND sh -c "rm -rf \"$0\" && \"$1\" wineboot --init && \"$2\" -w" ${wine_prefix} ${WINE_LOADER} wineserver)
-add_test(NAME wine_prefix_cleanup COMMAND sh -c "wineserver -k || true")
+         COMMAND sh -c "rm -rf \"$0\" && \"$1\" wineboot --init && \"$2\" -w" ${wine_prefix} ${WINE_LOADER} ${WINE_SERVER})
+add_test(NAME wine_prefix_cleanup COMMAND sh -c "\"$0\" -k || true" ${WINE_SERVER})
 set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_environment}" TIMEOUT 300)
 set_tests_properties(wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_environment}")
 
