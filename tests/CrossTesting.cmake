@@ -11,7 +11,9 @@ find_program(WINE_LOADER NAMES wine64 wine PATHS /usr/lib/wine REQUIRED
 find_program(WINE_SERVER NAMES wineserver PATHS /usr/lib/wine REQUIRED DOC "Wine's server")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_LOADER})
 set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
-set(wine_environment "WINEPREFIX=${wine_prefix};WINEDEBUG=-all")
+# Windows names become Unix names in UTF-8, whatever the machine's locale, so
+# that every ANSI character can be a file name's.
+set(wine_environment "WINEPREFIX=${wine_prefix};WINEDEBUG=-all;LC_ALL=C.UTF-8")
 
 # A fresh prefix before the tests, its server stopped after them.
 add_test(NAME wine_prefix_setup
