@@ -3,7 +3,6 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
-#include "arch01/InflaterAgreement.h"
 #include "arch01/LibdeflateInflate.h"
 
 namespace {
@@ -73,11 +72,7 @@ InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBu
 
 InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
                            const InflatedPieceSink& handOver) {
-  if (InflatersAgreeOn(input)) {
-    const std::size_t first = InflateFirstRoom(input.size(), firstRoom);
-    output.Reserve(first);
-    if (const auto produced = InflateWithLibdeflate(input, output.First(first)))
-      return InflatedChunk{.Produced = *produced, .ReachedStreamEnd = true};
-  }
+  if (const auto produced = InflateInOneCall(input, output, firstRoom))
+    return InflatedChunk{.Produced = *produced, .ReachedStreamEnd = true};
   return InflateChunkWithZlib(input, output, firstRoom, handOver);
 }

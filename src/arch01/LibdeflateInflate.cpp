@@ -3,6 +3,8 @@
 #include <libdeflate.h>
 #include <memory>
 
+#include "arch01/InflateChunk.h"
+#include "arch01/InflaterAgreement.h"
 #include "failures/Failures.h"
 
 namespace {
@@ -29,4 +31,11 @@ std::optional<std::size_t> InflateWithLibdeflate(std::span<const char> input, st
                                                                  room.size(), &consumed, &produced);
   if (result != LIBDEFLATE_SUCCESS) return std::nullopt;
   return produced;
+}
+
+std::optional<std::size_t> InflateInOneCall(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom) {
+  if (!InflatersAgreeOn(input)) return std::nullopt;
+  const std::size_t first = InflateFirstRoom(input.size(), firstRoom);
+  output.Reserve(first);
+  return InflateWithLibdeflate(input, output.First(first));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
+
+#include "platform/ByteBuffer.h"
 
 // Inflates the zlib stream at the start of input (anything may follow it)
 // into room with one call of libdeflate. Gives the number of bytes produced
@@ -14,3 +17,11 @@
 // microsecond, so a chunk pays nothing worth keeping one for. Raises
 // EOutOfMemory when it cannot be had.
 std::optional<std::size_t> InflateWithLibdeflate(std::span<const char> input, std::span<char> room);
+
+// InflateChunk's one-call path: when InflatersAgreeOn the input, makes output
+// hold the first room (InflateFirstRoom of the input's size and firstRoom)
+// and inflates into it with InflateWithLibdeflate. Gives the number of bytes
+// produced when that inflated the whole stream; nothing otherwise, and then
+// the zlib path takes the chunk from its start. A build without libdeflate
+// always gives nothing, at no cost.
+std::optional<std::size_t> InflateInOneCall(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom);
