@@ -45,7 +45,7 @@ std::map<std::string, std::string> TreeContents(const std::filesystem::path& roo
   std::map<std::string, std::string> contents;
   if (!std::filesystem::exists(root)) return contents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    const std::string relative = std::filesystem::relative(entry.path(), root).string();
+    const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
     if (entry.is_directory() && !entry.is_symlink()) {
       contents[relative + "/"] = "";
     } else if (entry.is_regular_file()) {

@@ -27,6 +27,7 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
 
 // Every regular file below root, by its path relative to root, with its bytes;
 // folders are listed by their relative path with a trailing "/" and no bytes.
+// Paths use "/" between their parts on every system.
 std::map<std::string, std::string> TreeContents(const std::filesystem::path& root);
 
 } // namespace testing_support

@@ -73,7 +73,7 @@ void ExpectWalk(const WalkCase& c) {
   for (const auto& [path, bytes] : c.SourcesLeft)
     expected["src/" + path] = bytes;
   expected["out/"] = expected["src/"] = "";
-  EXPECT_EQ(Contents(folder.Path()), expected);
+  EXPECT_EQ(TreeContents(folder.Path()), expected);
 }
 
 TEST(WindowsWalk, EveryListedEntryIsLookedAt) {

@@ -51,7 +51,7 @@ void ExpectCases(const std::string& tool, const std::vector<Case>& cases, const 
     Tree expected = With(Start, c.Changes);
     for (const auto& path : c.Deleted)
       expected.erase(path);
-    EXPECT_EQ(Contents(folder.Path()), expected) << tool << " " << c.Typed;
+    EXPECT_EQ(TreeContents(folder.Path()), expected) << tool << " " << c.Typed;
   }
 }
 
@@ -142,7 +142,7 @@ TEST(WindowsCommandLine, BatchAloneWalksTheCurrentFolder) {
   WriteFileBytes(folder / "x/a.bndl", OneEntry("a1", "1"));
   const auto result = RunTyped("tobrel", "-batch", folder.Path());
   EXPECT_EQ(result.StandardOutput, Console("tobrel", BatchLines("bndl", {"Extracting successfull: .\\x\\a.bndl"})));
-  EXPECT_EQ(Contents(folder.Path()), (Tree{{"x/", ""}, {"x/a.bndl", OneEntry("a1", "1")}, {"x/a1", "1"}}));
+  EXPECT_EQ(TreeContents(folder.Path()), (Tree{{"x/", ""}, {"x/a.bndl", OneEntry("a1", "1")}, {"x/a1", "1"}}));
 }
 
 TEST(WindowsCommandLine, DriveRelativeInputExtractsIntoTheDrivesRoot) {
@@ -157,7 +157,7 @@ TEST(WindowsCommandLine, DriveRelativeInputExtractsIntoTheDrivesRoot) {
   const auto result = RunTyped("tobrel", "C:a.bndl", folder.Path());
   EXPECT_EQ(result.StandardOutput, Console("tobrel", {"Extracting: C:a.bndl", "Extracting finished..."}));
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(Contents(folder.Path()), (Tree{{"a.bndl", OneEntry(entry, "root")}}));
+  EXPECT_EQ(TreeContents(folder.Path()), (Tree{{"a.bndl", OneEntry(entry, "root")}}));
   EXPECT_TRUE(std::filesystem::exists(written));
   if (std::filesystem::exists(written)) {
     EXPECT_EQ(ReadFileBytes(written), "root");

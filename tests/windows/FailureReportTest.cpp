@@ -40,7 +40,7 @@ void ExpectReport(const ReportCase& c) {
   EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", Module(c.Tool), c.Message))
       << c.What << ": " << result.StandardError;
   EXPECT_EQ(result.ExitCode, 1) << c.What;
-  EXPECT_EQ(Contents(folder.Path()), With(c.Files, c.Written)) << c.What;
+  EXPECT_EQ(TreeContents(folder.Path()), With(c.Files, c.Written)) << c.What;
 }
 
 TEST(WindowsFailureReport, ContainersAndOutputsThatFail) {
@@ -135,7 +135,7 @@ TEST(WindowsFailureReport, AContainerHeldWithoutSharing) {
   EXPECT_EQ(result.StandardOutput, Console("tobrel", {"Extracting: a.bndl"}));
   EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel.exe", "I/O error 32.")) << result.StandardError;
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(Contents(folder.Path()), (Tree{{"a.bndl", bundle}}));
+  EXPECT_EQ(TreeContents(folder.Path()), (Tree{{"a.bndl", bundle}}));
 }
 
 TEST(WindowsFailureReport, StandardOutputThatCannotBeWritten) {

@@ -34,7 +34,7 @@ void ExpectExtraction(const std::string& tool, const std::string& container, con
   for (const auto& [path, data] : written)
     expected["work/out/" + path] = data;
   if (!written.empty()) expected["work/out/"] = "";
-  EXPECT_EQ(Contents(around.Path()), expected) << what;
+  EXPECT_EQ(TreeContents(around.Path()), expected) << what;
 }
 
 TEST(WindowsTobrel, ExtractsEveryEntryUnderItsStoredName) {
@@ -150,7 +150,7 @@ TEST(WindowsMiskan, WritesEachSoundBesideTheBankUnderItsWholePath) {
     if (path.find('/') != std::string::npos) expected[path.substr(0, path.find('/') + 1)] = "";
     for (std::size_t i = 0; i < sounds.size(); ++i)
       expected[path + std::to_string(i) + ".wav"] = WaveFile(sounds[i]);
-    EXPECT_EQ(Contents(folder.Path()), expected) << typed;
+    EXPECT_EQ(TreeContents(folder.Path()), expected) << typed;
   }
 }
 

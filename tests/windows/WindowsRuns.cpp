@@ -24,7 +24,7 @@ std::string Title(const std::string& tool) {
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines)
-    text += line + "\r\n";
+    text += line + LineEnd;
   return text;
 }
 
@@ -53,13 +53,6 @@ void MakeTree(const std::filesystem::path& root, const Tree& tree) {
 std::string Slashed(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
-}
-
-Tree Contents(const std::filesystem::path& root) {
-  Tree tree;
-  for (const auto& [path, bytes] : TreeContents(root))
-    tree[Slashed(path)] = bytes;
-  return tree;
 }
 
 Tree With(Tree tree, const Tree& more) {

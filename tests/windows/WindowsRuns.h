@@ -46,9 +46,6 @@ void MakeTree(const std::filesystem::path& root, const Tree& tree);
 // The path with "/" for every "\\".
 std::string Slashed(std::string path);
 
-// TreeContents with "/" between the parts of every relative path.
-Tree Contents(const std::filesystem::path& root);
-
 // The tree with the entries added or replaced.
 Tree With(Tree tree, const Tree& more);
 
