@@ -29,7 +29,7 @@ void MakeArchive(const std::filesystem::path& folder, SeededSource& source) {
     sizes.push_back(source.LogBetween(16 * KiB, 2 * MiB));
   ScaleToTotal(sizes, 512 * MiB, 4 * MiB);
 
-  testing_support::ArchSpec archive;
+  testing_support::ArchContents archive;
   std::uint64_t packed = 0;
   for (unsigned i = 0; i < Count; ++i) {
     const unsigned place = i * Folders / Count;

@@ -16,7 +16,7 @@ void MakeSoundBank(const std::filesystem::path& folder, SeededSource& source) {
 
   const testing_support::SoundFormat stereo16{
       .Channels = 2, .SampleRate = 44100, .ByteRate = 176400, .BlockAlign = 4, .BitsPerSample = 16};
-  testing_support::SoundBankSpec bank;
+  testing_support::SoundBankContents bank;
   for (const auto size : sizes)
     bank.Entries.push_back({.Data = source.NoiseBytes(size), .Format = stereo16});
   WriteWholeFile(folder / "bank.snd", testing_support::MakeSoundBank(bank));

@@ -1,5 +1,5 @@
 #include "bndl/ExtractBundleFile.h"
-#include "common/RunTool.h"
+#include "frontend/RunTool.h"
 
 constexpr ToolProfile Tobrel{
     .Title = "Tobrel v 0.1",

@@ -1,5 +1,5 @@
 #include "arch01/ExtractArchFile.h"
-#include "common/RunTool.h"
+#include "frontend/RunTool.h"
 
 constexpr ToolProfile Velkor{
     .Title = "Velkor v 0.1",

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "layouts/BndlLayout.h"
+#include "layouts/BundleLayout.h"
 #include "layouts/StoredNames.h"
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
@@ -47,7 +47,7 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
     const auto entryHeader = ReadRecord<BndlEntryHeader>(bundle);
     const auto data = ReadInto(bundle, entryData, entryHeader.DataSize);
 
-    const auto name = TakeBndlName(nameTable, nameCursor);
+    const auto name = TakeBundleName(nameTable, nameCursor);
     if (!name || HasParentFolderPart(name->Name)) {
       bundle.Close();
       return false;

@@ -35,7 +35,7 @@ TEST(ExtractArchFile, SizesBeyondTheArchiveFailBeforeMemoryIsSetAside) {
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
   const ArchFolderRecord d{.Name = "d"};
-  const auto inFolder = [](ArchFileRecord file) { return ArchSpec{.Folders = {{.Name = "d", .Files = {std::move(file)}}}}; };
+  const auto inFolder = [](ArchFileRecord file) { return ArchContents{.Folders = {{.Name = "d", .Files = {std::move(file)}}}}; };
   const std::pair<const char*, std::string> cases[] = {
       {"pool", MakeArch({.Folders = {d}, .StringPoolSize = 0x7FFFFFFF})},
       {"file table", MakeArch({.Folders = {d}, .FileCount = 0x03FFFFFF})},

@@ -21,7 +21,7 @@ ArchFileRecord Stored(const std::string& name, const std::string& data) { return
 ArchFileRecord Chunked(const std::string& name, const std::string& run, std::optional<std::uint32_t> runSize = {}) {
   return {.Name = name, .PackMethod = 9, .Data = run, .ChunkRunSize = runSize};
 }
-ArchSpec OneFolder(const std::string& folder, std::vector<ArchFileRecord> files) {
+ArchContents OneFolder(const std::string& folder, std::vector<ArchFileRecord> files) {
   return {.Folders = {{.Name = folder, .Files = std::move(files)}}};
 }
 

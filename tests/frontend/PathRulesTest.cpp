@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/FolderRule.h"
+#include "frontend/FolderRule.h"
 #include "layouts/StoredNames.h"
 #include "platform/Paths.h"
 

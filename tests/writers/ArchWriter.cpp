@@ -103,7 +103,7 @@ std::string ChunkRun(const std::vector<ArchChunk>& chunks, char padding) {
   return run.Result();
 }
 
-std::string MakeArch(const ArchSpec& contents) {
+std::string MakeArch(const ArchContents& contents) {
   // The file records in table order: each folder's, then the unclaimed ones.
   std::vector<const ArchFileRecord*> files;
   for (const auto& folder : contents.Folders)

@@ -62,7 +62,7 @@ struct ArchFolderRecord {
   std::optional<std::uint32_t> NameOffset; // default: where Name lies in the pool
 };
 
-struct ArchSpec {
+struct ArchContents {
   std::vector<ArchFolderRecord> Folders;
   std::vector<ArchFileRecord> Unclaimed;      // file records after the claimed ones
   std::uint32_t Filler = 0;                   // written into every field that is not examined
@@ -73,6 +73,6 @@ struct ArchSpec {
   std::string Gap;                            // between the folder table and the entry data
 };
 
-std::string MakeArch(const ArchSpec& contents);
+std::string MakeArch(const ArchContents& contents);
 
 } // namespace testing_support

@@ -14,7 +14,7 @@ std::string BundleNameTable(const std::vector<BundleEntry>& entries) {
   return table;
 }
 
-std::string MakeBundle(const BundleSpec& contents) {
+std::string MakeBundle(const BundleContents& contents) {
   const std::string nameTable = contents.NameTable.value_or(BundleNameTable(contents.Entries));
   ByteWriter bundle;
   bundle

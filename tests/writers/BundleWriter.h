@@ -14,7 +14,7 @@ struct BundleEntry {
   std::string Data;
 };
 
-struct BundleSpec {
+struct BundleContents {
   std::vector<BundleEntry> Entries;
   std::string Magic = "BNDL";
   std::uint32_t SkipCount = 0;
@@ -26,6 +26,6 @@ struct BundleSpec {
 
 // The name table: each name, its zero byte and filler up to a multiple of 4.
 std::string BundleNameTable(const std::vector<BundleEntry>& entries);
-std::string MakeBundle(const BundleSpec& contents);
+std::string MakeBundle(const BundleContents& contents);
 
 } // namespace testing_support

@@ -38,7 +38,7 @@ std::string SoundFormatBytes(const SoundFormat& format) {
   return bytes.Result();
 }
 
-std::string MakeSoundBank(const SoundBankSpec& contents) {
+std::string MakeSoundBank(const SoundBankContents& contents) {
   std::string entries;
   for (const auto& entry : contents.Entries)
     entries += EntryBytes(entry);

@@ -26,7 +26,7 @@ struct SoundEntry {
   std::optional<std::uint32_t> DataLength; // default: Data's size less 24
 };
 
-struct SoundBankSpec {
+struct SoundBankContents {
   std::vector<SoundEntry> Entries;
   std::uint32_t EntriesAt = 284;                 // where the entries are laid out
   std::optional<std::uint32_t> FirstEntryOffset; // default: EntriesAt
@@ -45,6 +45,6 @@ std::string WaveFile(const SoundEntry& entry);
 // The bank header fields are written last, over whatever the entries put at
 // their places, so that EntriesAt 0 makes the bank header the first entry's
 // header too. A bank is at least as long as its header.
-std::string MakeSoundBank(const SoundBankSpec& contents);
+std::string MakeSoundBank(const SoundBankContents& contents);
 
 } // namespace testing_support

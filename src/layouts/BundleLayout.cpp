@@ -1,4 +1,4 @@
-#include "layouts/BndlLayout.h"
+#include "layouts/BundleLayout.h"
 
 #include <algorithm>
 
@@ -20,12 +20,12 @@ BndlEntryHeader BndlEntryHeader::Decode(std::span<const char, Size> bytes) {
   return BndlEntryHeader{.DataSize = le::U32(bytes, 4)};
 }
 
-std::optional<BndlName> TakeBndlName(std::span<const char> nameTable, std::size_t cursor) {
+std::optional<BundleName> TakeBundleName(std::span<const char> nameTable, std::size_t cursor) {
   if (cursor >= nameTable.size()) return std::nullopt;
   const auto rest = nameTable.subspan(cursor);
   const auto zero = std::find(rest.begin(), rest.end(), '\0');
   if (zero == rest.end()) return std::nullopt;
   const auto length = static_cast<std::size_t>(zero - rest.begin());
   // The name, its zero byte and filler up to the next multiple of 4.
-  return BndlName{std::string_view(rest.data(), length), cursor + length + 4 - length % 4};
+  return BundleName{std::string_view(rest.data(), length), cursor + length + 4 - length % 4};
 }

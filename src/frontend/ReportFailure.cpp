@@ -1,4 +1,4 @@
-#include "common/ReportFailure.h"
+#include "frontend/ReportFailure.h"
 
 #include <cstdio>
 #include <new>

@@ -28,11 +28,11 @@ struct BndlEntryHeader {
 };
 
 // The name at a cursor of the name table, and where the next name starts.
-struct BndlName {
+struct BundleName {
   std::string_view Name;
   std::size_t NextCursor;
 };
 
 // Takes the name that starts at cursor: the bytes up to its zero byte. None
 // when the cursor or the zero byte lies outside the table.
-std::optional<BndlName> TakeBndlName(std::span<const char> nameTable, std::size_t cursor);
+std::optional<BundleName> TakeBundleName(std::span<const char> nameTable, std::size_t cursor);

@@ -1,13 +1,13 @@
-#include "common/RunTool.h"
+#include "frontend/RunTool.h"
 
 #include <string>
 #include <vector>
 
-#include "common/ExtractTree.h"
-#include "common/FolderRule.h"
-#include "common/ReportFailure.h"
-#include "common/RunState.h"
-#include "common/WriteLine.h"
+#include "frontend/ExtractTree.h"
+#include "frontend/FolderRule.h"
+#include "frontend/ReportFailure.h"
+#include "frontend/RunState.h"
+#include "frontend/WriteLine.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"

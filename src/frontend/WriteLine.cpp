@@ -1,4 +1,4 @@
-#include "common/WriteLine.h"
+#include "frontend/WriteLine.h"
 
 #include <string>
 

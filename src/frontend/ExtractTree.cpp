@@ -1,7 +1,7 @@
-#include "common/ExtractTree.h"
+#include "frontend/ExtractTree.h"
 
-#include "common/FolderRule.h"
-#include "common/WriteLine.h"
+#include "frontend/FolderRule.h"
+#include "frontend/WriteLine.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"

@@ -1,4 +1,4 @@
-#include "common/FolderRule.h"
+#include "frontend/FolderRule.h"
 
 #include "platform/Paths.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/ToolProfile.h"
+#include "frontend/ToolProfile.h"
 
 // The batch walk: extracts every container below folder, depth-first, into
 // the mirrored folder below outputDir, and prints one result line each.

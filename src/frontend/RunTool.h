@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/ToolProfile.h"
+#include "frontend/ToolProfile.h"
 
 // Prints the four banner lines with the tool's title.
 void PrintBanner(std::string_view title);
