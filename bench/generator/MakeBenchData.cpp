@@ -1,5 +1,6 @@
 // Writes the benchmark's containers and the trees their peers are made of.
 // Usage: make-bench-data FOLDER [WORKLOAD ...]; without workloads, all of them.
+// Anything that begins with "-" is an option, and it knows none but --help.
 // The same seed gives the same bytes on every run and machine.
 #include <cstdio>
 #include <filesystem>
@@ -31,11 +32,35 @@ const std::map<std::string, Workload> Workloads = {
     {"sound", bench::MakeSoundBank},
 };
 
+void PrintUsage(std::FILE* stream) {
+  std::fputs("usage: make-bench-data FOLDER [WORKLOAD ...]\n"
+             "Writes the benchmark's containers below FOLDER (several GiB); without\n"
+             "workloads, all of them:",
+             stream);
+  for (const auto& workload : Workloads)
+    std::fprintf(stream, " %s", workload.first.c_str());
+  std::fputs("\n", stream);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  // An option where a folder is expected would otherwise become the folder
+  // that gigabytes are written to.
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      PrintUsage(stdout);
+      return 0;
+    }
+    if (argument.starts_with('-')) {
+      std::fprintf(stderr, "make-bench-data: unknown option: %s\n", argv[i]);
+      PrintUsage(stderr);
+      return 2;
+    }
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make-bench-data FOLDER [WORKLOAD ...]\n");
+    PrintUsage(stderr);
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -43,7 +68,8 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     const auto found = Workloads.find(argv[i]);
     if (found == Workloads.end()) {
-      std::fprintf(stderr, "unknown workload: %s\n", argv[i]);
+      std::fprintf(stderr, "make-bench-data: unknown workload: %s\n", argv[i]);
+      PrintUsage(stderr);
       return 2;
     }
     chosen.insert(*found);
