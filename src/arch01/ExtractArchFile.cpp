@@ -14,9 +14,9 @@
 
 // An archive that contradicts its own layout is refused. Each bound is
 // checked where the extraction first uses the value, never earlier, so that
-// what goes wrong first in the order of the steps decides the outcome:
+// what goes wrong first in the order of extraction decides the outcome:
 // - the pool's and each table's length (StringPoolSize not negative, a table
-//   length that fits a signed 32-bit number) at that block's step, before
+//   length that fits a signed 32-bit number) where that block is read, before
 //   anything is read or allocated for it;
 // - a name (NameOffset inside the pool, its zero byte inside the pool) where
 //   the name is taken, before its ".." test;
@@ -35,10 +35,11 @@ namespace {
 
 constexpr std::size_t InitialBufferCapacity = 65536;
 
-// How a step of the folder loop ends: go on, or the archive is refused.
+// How the extraction of a folder or an entry ends: go on, or the archive is
+// refused.
 enum class Verdict { GoOn, Refused };
 
-// The working state that the folder loop and the entry steps share.
+// The working state that the folder loop and the entry extractors share.
 struct Extraction {
   platform::BinaryFile& Archive;
   std::span<const char> Pool;
@@ -75,8 +76,8 @@ std::optional<std::string> OutputName(std::span<const char> pool, std::uint32_t 
   return platform::StoredNameAsPath(*name);
 }
 
-// Stored entry, steps 1 and 2: the data is read in full before the file is
-// created.
+// A stored entry: the data is read in full before the file is created, so
+// that an entry cut short leaves no file.
 Verdict ExtractStoredEntry(Extraction& work, std::int32_t storedSize, const std::string& outputPath) {
   if (storedSize < 0) return Verdict::Refused;
   const auto data = ReadInto(work.Archive, work.Input, static_cast<std::size_t>(storedSize));
@@ -86,8 +87,8 @@ Verdict ExtractStoredEntry(Extraction& work, std::int32_t storedSize, const std:
   return Verdict::GoOn;
 }
 
-// Chunked entry, steps 3 to 5 for one chunk whose header was read: reads its
-// padded data and writes its yield to file.
+// One chunk of a chunked entry, its header read: reads its padded data and
+// writes its yield to file.
 void ExtractChunk(Extraction& work, const ChunkHeader& chunk, platform::BinaryFile& file) {
   const auto data = ReadInto(work.Archive, work.Input, chunk.PaddedSize());
   if (chunk.IsRaw()) {
@@ -104,7 +105,9 @@ void ExtractChunk(Extraction& work, const ChunkHeader& chunk, platform::BinaryFi
   file.Write(work.Output.First(inflated.Produced));
 }
 
-// Chunked entry, steps 1 to 7.
+// A chunked entry: the file is created first, then chunk after chunk is read
+// and written until the chunks consumed make up the run's size, so that an
+// archive cut short leaves the chunks read so far.
 Verdict ExtractChunkedEntry(Extraction& work, std::uint32_t chunkRunSize, const std::string& outputPath) {
   platform::BinaryFile file = platform::BinaryFile::Create(outputPath);
   std::uint32_t consumed = 0;
@@ -121,7 +124,8 @@ Verdict ExtractChunkedEntry(Extraction& work, std::uint32_t chunkRunSize, const 
   return Verdict::GoOn;
 }
 
-// Step 8.4 for the record at the file cursor.
+// The file record at the file cursor: its name is checked, the archive is
+// positioned at its data, and its packing method decides what is written.
 Verdict ExtractFile(Extraction& work, const ArchFileEntry& record, const std::string& folderPath) {
   const auto name = OutputName(work.Pool, record.NameOffset);
   if (!name) return Verdict::Refused;
@@ -134,8 +138,8 @@ Verdict ExtractFile(Extraction& work, const ArchFileEntry& record, const std::st
   }
 }
 
-// Step 8: the folders in table order, each claiming the next FileCount
-// records of the file table.
+// The folders in table order, each claiming the next FileCount records of
+// the file table; a folder that claims none is not made.
 Verdict ExtractFolders(Extraction& work, std::span<const char> folderTable, std::uint32_t folderCount,
                        const std::string& outputDir) {
   std::uint32_t fileCursor = 0;
@@ -163,15 +167,13 @@ bool Refuse(platform::BinaryFile& archive) {
 } // namespace
 
 bool ExtractArchFile(const std::string& archivePath, const std::string& outputDir) {
-  // 1. and 2.
   if (!platform::FileExists(archivePath)) return false;
   platform::BinaryFile archive = platform::BinaryFile::OpenForReading(archivePath);
-  // 3.
   const auto header = ReadRecord<ArchHeader>(archive);
-  // 4.
   platform::ByteBuffer input(InitialBufferCapacity);
   platform::ByteBuffer output(InitialBufferCapacity);
-  // 5. to 7., each block read on from the previous one with one read.
+  // The name pool, the file table and the folder table follow the header in
+  // this order; each is read on from the previous one with one read.
   const auto poolLength = PoolLength(header.StringPoolSize);
   if (!poolLength) return Refuse(archive);
   platform::ByteBuffer pool(0);
@@ -186,7 +188,6 @@ bool ExtractArchFile(const std::string& archivePath, const std::string& outputDi
   if (!folderTableLength) return Refuse(archive);
   platform::ByteBuffer folderTable(0);
   const auto folderTableBytes = ReadInto(archive, folderTable, *folderTableLength);
-  // 8.
   Extraction work{.Archive = archive,
                   .Pool = poolBytes,
                   .FileTable = fileTableBytes,
@@ -194,7 +195,7 @@ bool ExtractArchFile(const std::string& archivePath, const std::string& outputDi
                   .Input = input,
                   .Output = output};
   const Verdict verdict = ExtractFolders(work, folderTableBytes, header.FolderCount, outputDir);
-  // 9. The buffers are released on the way out.
+  // The buffers are released on the way out.
   archive.Close();
   return verdict == Verdict::GoOn && !work.DamagedChunk;
 }
