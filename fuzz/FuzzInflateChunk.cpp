@@ -1,5 +1,5 @@
 // Runs the chunk inflation on any bytes: the first four, little-endian, are
-// the first room (the chunk's declared UnpackedSize), the rest is the chunk's
+// the chunk's declared size (its UnpackedSize), the rest is the chunk's
 // data. What must hold: the buffer never holds more than the input can
 // justify, every piece handed over and the bytes produced lie inside it, the
 // only failures are the tools' own, and the whole yield is what zlib's own
@@ -57,14 +57,14 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  const std::uint32_t firstRoom = LittleEndian32(data);
+  const std::uint32_t declaredSize = LittleEndian32(data);
   const std::span<const char> input(reinterpret_cast<const char*>(data) + 4, size - 4);
   Uncompressed expected(input);
 
   platform::ByteBuffer output(0);
   InflatedChunk inflated;
   try {
-    inflated = InflateChunk(input, output, firstRoom, [&](std::span<const char> piece) {
+    inflated = InflateChunk(input, output, declaredSize, [&](std::span<const char> piece) {
       if (piece.data() != output.Data() || piece.size() > output.Capacity()) FuzzFinding("a piece outside the buffer");
       expected.Compare(piece);
     });
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (inflated.Produced > output.Capacity()) FuzzFinding("more bytes produced than the buffer holds");
-  if (output.Capacity() > InflateCapacityBound(input.size(), firstRoom)) FuzzFinding("the buffer grew beyond its bound");
+  if (output.Capacity() > InflateCapacityBound(input.size(), declaredSize)) FuzzFinding("the buffer grew beyond its bound");
   expected.Compare(output.First(inflated.Produced));
   expected.RequireWhole(inflated.ReachedStreamEnd);
   return 0;

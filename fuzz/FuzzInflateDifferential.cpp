@@ -4,8 +4,8 @@
 // produced, the same end of the stream, the same growth of the buffer, the
 // same failure.
 //
-// The first four bytes, little-endian, are the first room (the chunk's
-// declared UnpackedSize); the fifth says how to touch up the chunk's data,
+// The first four bytes, little-endian, are the chunk's declared size (its
+// UnpackedSize); the fifth says how to touch up the chunk's data,
 // the rest, before both paths run:
 // - bit 0: make the header's check bits right;
 // - bit 1: where libdeflate's own deflate decoding takes the bytes after the
@@ -71,11 +71,11 @@ struct Yield {
 };
 
 Yield Run(InflatedChunk (*inflate)(std::span<const char>, platform::ByteBuffer&, std::uint32_t, const InflatedPieceSink&),
-          std::span<const char> input, std::uint32_t firstRoom) {
+          std::span<const char> input, std::uint32_t declaredSize) {
   Yield yield;
   platform::ByteBuffer output(0);
   try {
-    const InflatedChunk inflated = inflate(input, output, firstRoom, [&yield](std::span<const char> piece) {
+    const InflatedChunk inflated = inflate(input, output, declaredSize, [&yield](std::span<const char> piece) {
       yield.Pieces.emplace_back(piece.data(), piece.size());
     });
     yield.Rest.assign(output.Data(), inflated.Produced);
@@ -91,15 +91,15 @@ Yield Run(InflatedChunk (*inflate)(std::span<const char>, platform::ByteBuffer&,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
-  const std::uint32_t firstRoom = LittleEndian32(data);
+  const std::uint32_t declaredSize = LittleEndian32(data);
   const std::uint8_t touchUp = data[4];
   std::vector<char> chunk(reinterpret_cast<const char*>(data) + 5, reinterpret_cast<const char*>(data) + size);
   if (touchUp & 1) MakeHeaderCheckRight(chunk);
-  if (touchUp & 2) MakeCheckValueRight(chunk, InflateFirstRoom(chunk.size(), firstRoom));
+  if (touchUp & 2) MakeCheckValueRight(chunk, InflateFirstRoom(chunk.size(), declaredSize));
   const std::span<const char> input(chunk.data(), chunk.size());
 
-  const Yield zlib = Run(&InflateChunkWithZlib, input, firstRoom);
-  const Yield dispatched = Run(&InflateChunk, input, firstRoom);
+  const Yield zlib = Run(&InflateChunkWithZlib, input, declaredSize);
+  const Yield dispatched = Run(&InflateChunk, input, declaredSize);
   if (dispatched.Failure != zlib.Failure) FuzzFinding("the two paths fail differently");
   if (dispatched.Pieces != zlib.Pieces) FuzzFinding("the two paths hand over different pieces");
   if (dispatched.Rest != zlib.Rest) FuzzFinding("the two paths produce different bytes");

@@ -107,11 +107,11 @@ std::vector<std::string> ArchSeeds(const SampleStreams& streams) {
   };
 }
 
-// A first room, little-endian, then the chunk's data.
-std::string InflateSeed(std::uint32_t firstRoom, const std::string& data) {
+// A declared size, little-endian, then the chunk's data.
+std::string InflateSeed(std::uint32_t declaredSize, const std::string& data) {
   std::string seed;
   for (int shift = 0; shift < 32; shift += 8)
-    seed += static_cast<char>(firstRoom >> shift);
+    seed += static_cast<char>(declaredSize >> shift);
   return seed + data;
 }
 

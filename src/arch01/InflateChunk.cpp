@@ -35,24 +35,21 @@ private:
   z_stream stream_{}; // cleared, so that zlib's default memory routines serve it
 };
 
-} // namespace
-
-InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
-                                   const InflatedPieceSink& handOver) {
-  // 1. and 2., the first room no larger than the input can fill.
+// The zlib path from the chunk's start: the first inflate step is offered
+// firstRoom bytes, each further one a growth step (see InflateChunkWithZlib).
+InflatedChunk InflateWithZlib(std::span<const char> input, platform::ByteBuffer& output, std::size_t firstRoom,
+                              const InflatedPieceSink& handOver) {
   const std::size_t growthStep = InflateGrowthStep(input.size());
-  const std::size_t first = InflateFirstRoom(input.size(), firstRoom);
-  std::size_t room = first; // offered so far, from the start of the buffer
+  std::size_t room = firstRoom; // offered so far, from the start of the buffer
   output.Reserve(room);
-  // 3. and 4.
   InflateStream stream(input);
-  // 5. to 7. Z_OK: the room is full, or the input is used up without the
-  // stream's end; offer one more growth step right after the bytes produced.
+  // Z_OK: the room is full, or the input is used up without the stream's end;
+  // offer one more growth step right after the bytes produced.
   std::size_t handedOver = 0;
   int code = stream.Step(output.Data(), room);
   while (code == Z_OK) {
     std::size_t held = stream.Produced() - handedOver;
-    if (handOver && held >= first + InflatePieceCap) {
+    if (handOver && held >= firstRoom + InflatePieceCap) {
       // Far more than declared: the caller takes what the buffer holds, and
       // the inflation goes on from the buffer's start.
       handOver(output.First(held));
@@ -65,14 +62,25 @@ InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBu
     code = stream.Step(output.Data() + held, growthStep);
   }
   // Any other code ends the chunk quietly. Z_NEED_DICT, which comes before any
-  // byte is produced, ends it too: no dictionary is ever supplied.
-  // 8. (inflateEnd, when the stream goes out of scope) and 9.
+  // byte is produced, ends it too: no dictionary is ever supplied. The stream
+  // is ended when it goes out of scope.
   return InflatedChunk{.Produced = stream.Produced() - handedOver, .ReachedStreamEnd = code == Z_STREAM_END};
 }
 
-InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
+} // namespace
+
+InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t declaredSize,
+                                   const InflatedPieceSink& handOver) {
+  return InflateWithZlib(input, output, InflateFirstRoom(input.size(), declaredSize), handOver);
+}
+
+InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t declaredSize,
                            const InflatedPieceSink& handOver) {
-  if (const auto produced = InflateInOneCall(input, output, firstRoom))
+  // The zlib path would make the buffer hold the first room first as well,
+  // so reserving it here changes no growth whichever path serves.
+  const std::size_t firstRoom = InflateFirstRoom(input.size(), declaredSize);
+  output.Reserve(firstRoom);
+  if (const auto produced = InflateInOneCall(input, output.First(firstRoom)))
     return InflatedChunk{.Produced = *produced, .ReachedStreamEnd = true};
-  return InflateChunkWithZlib(input, output, firstRoom, handOver);
+  return InflateWithZlib(input, output, firstRoom, handOver);
 }

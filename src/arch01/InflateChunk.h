@@ -52,18 +52,19 @@ constexpr std::size_t InflatePieceCap = 65536;
 // multiple of 256.
 constexpr std::size_t InflateGrowthStep(std::size_t inputSize) { return (inputSize + 255) & ~std::size_t{255}; }
 
-// The room offered to the first inflate step: firstRoom, 0 standing for the
-// growth step, but never more than an input of inputSize bytes can yield.
-constexpr std::size_t InflateFirstRoom(std::size_t inputSize, std::uint32_t firstRoom) {
-  const std::size_t asked = firstRoom != 0 ? firstRoom : InflateGrowthStep(inputSize);
+// The room offered to the first inflate step: the chunk's declaredSize, 0
+// standing for the growth step, but never more than an input of inputSize
+// bytes can yield.
+constexpr std::size_t InflateFirstRoom(std::size_t inputSize, std::uint32_t declaredSize) {
+  const std::size_t asked = declaredSize != 0 ? declaredSize : InflateGrowthStep(inputSize);
   return std::min(asked, MaxInflateRatio * inputSize);
 }
 
 // The most that InflateChunk ever makes the output buffer hold when it hands
 // pieces over: the first room and the piece cap, plus the growth steps that
 // may be offered beyond them before the next hand-over.
-constexpr std::size_t InflateCapacityBound(std::size_t inputSize, std::uint32_t firstRoom) {
-  return InflateFirstRoom(inputSize, firstRoom) + InflatePieceCap + 2 * InflateGrowthStep(inputSize);
+constexpr std::size_t InflateCapacityBound(std::size_t inputSize, std::uint32_t declaredSize) {
+  return InflateFirstRoom(inputSize, declaredSize) + InflatePieceCap + 2 * InflateGrowthStep(inputSize);
 }
 
 // Takes a piece of inflated bytes that InflateChunk hands over; the piece lies
@@ -72,8 +73,8 @@ using InflatedPieceSink = std::function<void(std::span<const char>)>;
 
 // Inflates the zlib stream at the start of input (padding may follow it; it is
 // left untouched) straight into output, leniently, with zlib:
-// the first inflate step is offered InflateFirstRoom(input.size(), firstRoom)
-// bytes (firstRoom is the chunk's declared UnpackedSize), and each further step
+// the first inflate step is offered InflateFirstRoom(input.size(), declaredSize)
+// bytes (declaredSize is the chunk's UnpackedSize), and each further step
 // one growth step right after the bytes produced so far. Output grows by
 // ByteBuffer's exact-growth rule, to the room offered so far, and never
 // shrinks. A well-formed chunk whose declared size is right thus takes one
@@ -92,19 +93,20 @@ using InflatedPieceSink = std::function<void(std::span<const char>)>;
 // Raises EZDecompressionError, with zlib's message, when zlib cannot set up
 // the stream; EOutOfMemory when the buffer cannot grow; whatever handOver
 // raises. A fault in the stream itself is no failure: it shows in the result.
-InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
+InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t declaredSize,
                                    const InflatedPieceSink& handOver = {});
 
 // The same as InflateChunkWithZlib in every result, piece and growth of
 // output, but faster for the streams it can prove libdeflate judges as zlib
-// does (see InflatersAgreeOn): libdeflate inflates those in one call into the
+// does (see InflateInOneCall): libdeflate inflates those in one call into the
 // first room. Anything but full success there (a damaged stream, one that
-// does not fit the first room, one that libdeflate refuses) goes to the zlib
-// path from the chunk's start, into the same buffer. The first room is the
-// room that path offers first, so a stream that fits it ends in zlib's first
-// step as well, with no growth and no piece handed over.
+// does not fit the first room, one that libdeflate refuses, any stream in a
+// build without libdeflate) goes to the zlib path from the chunk's start,
+// into the same buffer. The first room is the room that path offers first,
+// so a stream that fits it ends in zlib's first step as well, with no growth
+// and no piece handed over.
 //
 // Raises what InflateChunkWithZlib raises, and EOutOfMemory when libdeflate's
 // decompressor cannot be had.
-InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom,
+InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t declaredSize,
                            const InflatedPieceSink& handOver = {});

@@ -3,7 +3,6 @@
 #include <libdeflate.h>
 #include <memory>
 
-#include "arch01/InflateChunk.h"
 #include "arch01/InflaterAgreement.h"
 #include "failures/Failures.h"
 
@@ -33,9 +32,7 @@ std::optional<std::size_t> InflateWithLibdeflate(std::span<const char> input, st
   return produced;
 }
 
-std::optional<std::size_t> InflateInOneCall(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom) {
+std::optional<std::size_t> InflateInOneCall(std::span<const char> input, std::span<char> room) {
   if (!InflatersAgreeOn(input)) return std::nullopt;
-  const std::size_t first = InflateFirstRoom(input.size(), firstRoom);
-  output.Reserve(first);
-  return InflateWithLibdeflate(input, output.First(first));
+  return InflateWithLibdeflate(input, room);
 }

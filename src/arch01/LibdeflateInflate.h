@@ -1,11 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <span>
-
-#include "platform/ByteBuffer.h"
 
 // Inflates the zlib stream at the start of input (anything may follow it)
 // into room with one call of libdeflate. Gives the number of bytes produced
@@ -18,10 +15,9 @@
 // EOutOfMemory when it cannot be had.
 std::optional<std::size_t> InflateWithLibdeflate(std::span<const char> input, std::span<char> room);
 
-// InflateChunk's one-call path: when InflatersAgreeOn the input, makes output
-// hold the first room (InflateFirstRoom of the input's size and firstRoom)
-// and inflates into it with InflateWithLibdeflate. Gives the number of bytes
+// The one-call path of a chunk's inflation: when InflatersAgreeOn the input,
+// inflates it into room with InflateWithLibdeflate. Gives the number of bytes
 // produced when that inflated the whole stream; nothing otherwise, and then
-// the zlib path takes the chunk from its start. A build without libdeflate
-// always gives nothing, at no cost.
-std::optional<std::size_t> InflateInOneCall(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t firstRoom);
+// the caller inflates the chunk with zlib from its start. A build without
+// libdeflate always gives nothing, at no cost, and leaves room untouched.
+std::optional<std::size_t> InflateInOneCall(std::span<const char> input, std::span<char> room);
