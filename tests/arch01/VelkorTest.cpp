@@ -29,7 +29,7 @@ ArchContents OneFolder(const std::string& folder, std::vector<ArchFileRecord> fi
 // zlib's run-length strategy makes 11 bytes long (padded to 12), then a raw
 // chunk of 7 (padded to 8): 8 + 12 + 8 + 8 = 36 bytes, the second header at 20.
 const std::string Sixty4(64, 'a');
-const std::string ExampleRun = ChunkRun({CompressedChunk(Sixty4, 1, Z_RLE), RawChunk("rawdata")});
+const std::string TwoChunkRun = ChunkRun({CompressedChunk(Sixty4, 1, Z_RLE), RawChunk("rawdata")});
 
 const std::string Repetitive = [] {
   std::string text;
@@ -63,10 +63,10 @@ struct Case {
   Tree Written;
 };
 
-TEST(Velkor, TheExampleRunIsLaidOutAsInThePart) {
+TEST(Velkor, TheTwoChunkRunPadsEachChunkToAMultipleOfFour) {
   ASSERT_EQ(CompressedChunk(Sixty4, 1, Z_RLE).Data.size(), 11u);
-  ASSERT_EQ(ExampleRun.size(), 36u);
-  EXPECT_EQ(ExampleRun.substr(20, 8), std::string("\x07\0\0\0\x07\0\0\0", 8)) << "the second header";
+  ASSERT_EQ(TwoChunkRun.size(), 36u);
+  EXPECT_EQ(TwoChunkRun.substr(20, 8), std::string("\x07\0\0\0\x07\0\0\0", 8)) << "the second header";
 }
 
 TEST(Velkor, ExtractsFoldersAndEntries) {
@@ -102,8 +102,8 @@ TEST(Velkor, ExtractsFoldersAndEntries) {
         {"out/s/small", "small"},
         {"out/s/twice", "later"}}},
       {"a run stops at ChunkRunSize 0, 20, 21, 36",
-       MakeArch(OneFolder("r", {Chunked("r0", ExampleRun, 0), Chunked("r20", ExampleRun, 20), Chunked("r21", ExampleRun, 21),
-                                Chunked("r36", ExampleRun, 36)})),
+       MakeArch(OneFolder("r", {Chunked("r0", TwoChunkRun, 0), Chunked("r20", TwoChunkRun, 20), Chunked("r21", TwoChunkRun, 21),
+                                Chunked("r36", TwoChunkRun, 36)})),
        {{"out/", ""},
         {"out/r/", ""},
         {"out/r/r0", Sixty4},
@@ -145,7 +145,7 @@ TEST(Velkor, FieldsThatAreNotExaminedChangeNothing) {
   // the folder table at 117. The stored file's name is the chunked one's tail.
   const auto archive = [](std::uint32_t filler, const std::string& gap) {
     return MakeArch({.Folders = {{.Name = "d",
-                                  .Files = {{.Name = "ef", .PackMethod = 9, .Data = ExampleRun, .NameOffset = 2},
+                                  .Files = {{.Name = "ef", .PackMethod = 9, .Data = TwoChunkRun, .NameOffset = 2},
                                             {.Name = "f", .PackMethod = 0, .Data = "stored", .NameOffset = 3}},
                                   .NameOffset = 0}},
                      .Filler = filler,
@@ -247,7 +247,7 @@ TEST(Velkor, FailuresEndWithTheReport) {
   // "d\0f\0" is the pool; the file table lies at 52..83, the folder table at 84..99.
   const std::string small = MakeArch(OneFolder("d", {Stored("f", "data")}));
   const std::string twoStored = MakeArch(OneFolder("d", {Stored("x", "xx"), Stored("y", "yyyy")}));
-  const std::string twoChunks = MakeArch(OneFolder("d", {Chunked("c", ExampleRun)}));
+  const std::string twoChunks = MakeArch(OneFolder("d", {Chunked("c", TwoChunkRun)}));
   const std::string twoRaw = MakeArch(OneFolder("d", {Chunked("c", ChunkRun({RawChunk("ab"), RawChunk("cd")}))}));
   const Tree d{{"out/", ""}, {"out/d/", ""}};
   const std::string beyond = "Read beyond end of file.";
@@ -303,7 +303,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(Velkor, BatchModeExtractsATreeAndDeletesOnlySuccesses) {
   TempFolder folder;
-  const std::string good = MakeArch(OneFolder("g", {Chunked("c", ExampleRun)}));
+  const std::string good = MakeArch(OneFolder("g", {Chunked("c", TwoChunkRun)}));
   const std::string upper = MakeArch(OneFolder("", {Stored("u", "upper")}));
   const std::string damaged = MakeArch(OneFolder("b", {Chunked("c", ChunkRun({{8, 100, "not zlib"}}))}));
   const std::string refused = MakeArch(OneFolder("..", {Stored("r", "r")}));

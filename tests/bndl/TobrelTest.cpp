@@ -13,9 +13,9 @@ using Tree = std::map<std::string, std::string>;
 
 const std::string TobrelBanner = Banner("Tobrel v 0.1");
 
-// The two-entry bundle laid out byte by byte: names of 5 and 7 bytes, one
-// skipped value, data of 3 and 0 bytes.
-std::string WorkedBundle(std::uint32_t reserved = 0) {
+// A bundle of two entries: names of 5 and 7 bytes, one skipped value, data of
+// 3 and 0 bytes.
+std::string TwoEntryBundle(std::uint32_t reserved = 0) {
   return MakeBundle({.Entries = {{"first", "abc"}, {"second2", ""}}, .SkipCount = 1, .Reserved = reserved});
 }
 
@@ -38,9 +38,9 @@ TEST_F(Tobrel, NoArgumentsPrintsBannerAndRefuses) {
 }
 
 TEST_F(Tobrel, RefusalsTouchNothing) {
-  Put("notes.TXT", WorkedBundle());
-  Put("noext", WorkedBundle());
-  Put("a.bndl.bak", WorkedBundle());
+  Put("notes.TXT", TwoEntryBundle());
+  Put("noext", TwoEntryBundle());
+  Put("a.bndl.bak", TwoEntryBundle());
   std::filesystem::create_directory(folder / "folder.bndl");
   const Tree before = Contents();
   const std::string notFound = "Input file not found or file was not specified!\n";
@@ -65,12 +65,14 @@ TEST_F(Tobrel, RefusalsTouchNothing) {
 }
 
 TEST_F(Tobrel, ExtractsEveryEntryUnderItsName) {
-  Put("in/A.BNDL", WorkedBundle(0xFFFFFFFF));
+  Put("in/A.BNDL", TwoEntryBundle(0xFFFFFFFF));
   const auto result = Run({"in/A.BNDL", "out"});
   EXPECT_EQ(result.StandardOutput, TobrelBanner + "Extracting: in/A.BNDL\nExtracting finished...\n");
   EXPECT_EQ(result.StandardError, "");
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(Contents(), (Tree{{"in/", ""}, {"in/A.BNDL", WorkedBundle(0xFFFFFFFF)}, {"out/", ""}, {"out/first", "abc"}, {"out/second2", ""}}));
+  EXPECT_EQ(
+      Contents(),
+      (Tree{{"in/", ""}, {"in/A.BNDL", TwoEntryBundle(0xFFFFFFFF)}, {"out/", ""}, {"out/first", "abc"}, {"out/second2", ""}}));
 }
 
 TEST_F(Tobrel, OutputFolderDefaultsToTheBundlesFolder) {
@@ -90,7 +92,12 @@ TEST_F(Tobrel, NamesMakeTheirFoldersAndLaterEntriesWin) {
   const auto result = Run({"a.bndl", "out/"});
   EXPECT_EQ(result.StandardOutput, TobrelBanner + "Extracting: a.bndl\nExtracting finished...\n");
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(Contents(), (Tree{{"a.bndl", bundle}, {"out/", ""}, {"out/one/", ""}, {"out/one/g", "g"}, {"out/one/two/", ""}, {"out/one/two/f.txt", "small"}}));
+  EXPECT_EQ(Contents(), (Tree{{"a.bndl", bundle},
+                              {"out/", ""},
+                              {"out/one/", ""},
+                              {"out/one/g", "g"},
+                              {"out/one/two/", ""},
+                              {"out/one/two/f.txt", "small"}}));
 }
 
 TEST_F(Tobrel, EmptyBundlesSucceedWithoutCreatingAnything) {
@@ -120,7 +127,9 @@ TEST_F(Tobrel, FalseAnswersKeepTheBundleUnderDelete) {
       {"magic of another kind", MakeBundle({.Entries = {{"x", "1"}}, .Magic = "BNDX"}), {}},
       {"parent folder first", MakeBundle({.Entries = {{"a", "1"}, {"..\\b", "2"}}}), {{"out/", ""}, {"out/a", "1"}}},
       {"parent folder later", MakeBundle({.Entries = {{"a", "1"}, {"d/../../b", "2"}}}), {{"out/", ""}, {"out/a", "1"}}},
-      {"fewer names than entries", MakeBundle({.Entries = {{"a", "1"}, {"b", "2"}}, .NameTable = std::string("a\0ff", 4)}), {{"out/", ""}, {"out/a", "1"}}},
+      {"fewer names than entries",
+       MakeBundle({.Entries = {{"a", "1"}, {"b", "2"}}, .NameTable = std::string("a\0ff", 4)}),
+       {{"out/", ""}, {"out/a", "1"}}},
       {"last name without its zero", MakeBundle({.Entries = {{"abc", "1"}}, .NameTable = "abc"}), {}},
   };
   for (const auto& c : cases) {
@@ -160,11 +169,23 @@ TEST_F(Tobrel, FailuresEndWithTheReport) {
   const std::string cut = MakeBundle({.Entries = {{"a", "11"}, {"b", "22"}, {"c", "333"}}});
   const FailureCase cases[] = {
       {"shorter than a header", "BNDL\0\0\0", "Read beyond end of file.", {}},
-      {"ends inside the name table", MakeBundle({.Entries = {{"a", "1"}}, .NameTableSize = 400}).substr(0, 30), "Read beyond end of file.", {}},
-      {"skipped table past the end", MakeBundle({.Entries = {{"a", "1"}}, .SkipCount = 1}).substr(0, 30), "Read beyond end of file.", {}},
+      {"ends inside the name table",
+       MakeBundle({.Entries = {{"a", "1"}}, .NameTableSize = 400}).substr(0, 30),
+       "Read beyond end of file.",
+       {}},
+      {"skipped table past the end",
+       MakeBundle({.Entries = {{"a", "1"}}, .SkipCount = 1}).substr(0, 30),
+       "Read beyond end of file.",
+       {}},
       {"skipped table past 2 GiB", WithU32At(MakeBundle({.Entries = {{"a", "1"}}}), 16, 0x20000000), "I/O error 131.", {}},
-      {"cut inside the third entry", cut.substr(0, cut.size() - 1), "Read beyond end of file.", {{"out/", ""}, {"out/a", "11"}, {"out/b", "22"}}},
-      {"size far beyond the file", WithU32At(MakeBundle({.Entries = {{"a", "1"}}}), 32, 0xFFFFFFF0), "Read beyond end of file.", {}},
+      {"cut inside the third entry",
+       cut.substr(0, cut.size() - 1),
+       "Read beyond end of file.",
+       {{"out/", ""}, {"out/a", "11"}, {"out/b", "22"}}},
+      {"size far beyond the file",
+       WithU32At(MakeBundle({.Entries = {{"a", "1"}}}), 32, 0xFFFFFFF0),
+       "Read beyond end of file.",
+       {}},
       {"empty name", MakeBundle({.Entries = {{"a", "1"}, {"", "2"}}}), "File access denied.", {{"out/", ""}, {"out/a", "1"}}},
   };
   for (const auto& c : cases) {
@@ -172,7 +193,8 @@ TEST_F(Tobrel, FailuresEndWithTheReport) {
     WriteFileBytes(fresh / "f.bndl", c.Bundle);
     const auto result = RunTool("tobrel", {"f.bndl", "out", "-d"}, fresh.Path());
     EXPECT_EQ(result.StandardOutput, TobrelBanner + "Extracting: f.bndl\n") << c.What;
-    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel", c.Message)) << c.What << ": " << result.StandardError;
+    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel", c.Message))
+        << c.What << ": " << result.StandardError;
     EXPECT_EQ(result.ExitCode, 1) << c.What;
     Tree expected = c.Written;
     expected["f.bndl"] = c.Bundle;
@@ -191,15 +213,16 @@ TEST_F(Tobrel, OutputBelowAFileIsAnInvalidFilename) {
 TEST_F(Tobrel, FailedConsoleEndsWithTheReport) {
   const std::string bundle = MakeBundle({.Entries = {{"x", "1"}}});
   const std::tuple<OutputTo, std::string, bool> cases[] = {
-      {OutputTo::DevFull, "Disk full.", true},          // fails only at the final flush
+      {OutputTo::DevFull, "Disk full.", true}, // fails only at the final flush
       {OutputTo::ClosedPipe, "I/O error 232.", true},
-      {OutputTo::Closed, "I/O error 6.", false},        // fails at the first line, before extracting
+      {OutputTo::Closed, "I/O error 6.", false}, // fails at the first line, before extracting
   };
   for (const auto& [output, message, extracted] : cases) {
     TempFolder fresh;
     WriteFileBytes(fresh / "a.bndl", bundle);
     const auto result = RunTool("tobrel", {"a.bndl", "out"}, fresh.Path(), output);
-    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel", message)) << message << ": " << result.StandardError;
+    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel", message))
+        << message << ": " << result.StandardError;
     EXPECT_EQ(result.ExitCode, 1) << message;
     EXPECT_EQ(std::filesystem::exists(fresh / "out/x"), extracted) << message;
   }

@@ -20,24 +20,27 @@ struct SplitCase {
   Words Expected;
 };
 
-TEST(CommandLine, SplitsByTheFourRules) {
+// SplitCommandLine's three rules: the first two, separators and quoted
+// stretches, here; the third, characters of two bytes, in the next test.
+TEST(CommandLine, SplitsAtSeparatorsAndKeepsQuotedStretchesWhole) {
   const SplitCase cases[] = {
       {"", {}},
       {"   \t ", {}},
       {"tool", {"tool"}},
       {"tool a.bndl out", {"tool", "a.bndl", "out"}},
-      {"  tool\t\ta.bndl \x01\x1F out  ", {"tool", "a.bndl", "out"}},  // bytes 1 to 32 separate
-      {"tool \"my file.bndl\"", {"tool", "my file.bndl"}},             // blanks kept, quotes dropped
-      {"tool -batch \"\" out", {"tool", "-batch", "out"}},              // an empty pair is no word
-      {"tool \"\"\"\" x", {"tool", "x"}},                               // nor are two pairs
-      {"tool \"\"x", {"tool", "x"}},                                    // a pair where a word begins
-      {"tool a\"\"b", {"tool", "ab"}},                                  // inside a word: an empty stretch
-      {"tool \"out dir\\\" next", {"tool", "out dir\\", "next"}},       // no escape: the backslash stays
-      {"tool out\\\"x y\"z", {"tool", "out\\x yz"}},                    // stretches joined in one word
-      {"tool \"open to the end", {"tool", "open to the end"}},          // a stretch that never closes
+      {"  tool\t\ta.bndl \x01\x1F out  ", {"tool", "a.bndl", "out"}}, // bytes 1 to 32 separate
+      {"tool \"my file.bndl\"", {"tool", "my file.bndl"}},            // blanks kept, quotes dropped
+      {"tool -batch \"\" out", {"tool", "-batch", "out"}},            // an empty pair is no word
+      {"tool \"\"\"\" x", {"tool", "x"}},                             // nor are two pairs
+      {"tool \"\"x", {"tool", "x"}},                                  // a pair where a word begins
+      {"tool a\"\"b", {"tool", "ab"}},                                // inside a word: an empty stretch
+      {"tool \"out dir\\\" next", {"tool", "out dir\\", "next"}},     // no escape: the backslash stays
+      {"tool out\\\"x y\"z", {"tool", "out\\x yz"}},                  // stretches joined in one word
+      {"tool \"open to the end", {"tool", "open to the end"}},        // a stretch that never closes
       {"\"C:\\Program Files\\tool.exe\" a", {"C:\\Program Files\\tool.exe", "a"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.Line, NoLeadBytes), c.Expected) << c.Line;
+  for (const auto& c : cases)
+    EXPECT_EQ(SplitCommandLine(c.Line, NoLeadBytes), c.Expected) << c.Line;
   // A zero byte ends the line, as it ends the system's string.
   EXPECT_EQ(SplitCommandLine(std::string_view("t a\0b", 5), NoLeadBytes), (Words{"t", "a"}));
 }
@@ -63,12 +66,12 @@ TEST(PathRules, WindowsFolderPartAndExtension) {
   const PathCase cases[] = {
       {"a.arch01", "", ".arch01"},
       {"dir\\a.BNDL", "dir\\", ".BNDL"},
-      {"C:file.bndl", "C:", ".bndl"},             // a bare drive is a folder part
-      {"C:\\x.y\\noext", "C:\\x.y\\", ""},        // a dot before the last separator is no extension
+      {"C:file.bndl", "C:", ".bndl"},      // a bare drive is a folder part
+      {"C:\\x.y\\noext", "C:\\x.y\\", ""}, // a dot before the last separator is no extension
       {"a.b:c", "a.b:", ""},
       {"archive.arch01.bak", "", ".bak"},
       {".bndl", "", ".bndl"},
-      {"dir/a.bndl", "", ".bndl"},                // "/" is not one of the separators asked for
+      {"dir/a.bndl", "", ".bndl"}, // "/" is not one of the separators asked for
       {"\\\\server\\share\\", "\\\\server\\share\\", ""},
       {"", "", ""},
   };
@@ -84,7 +87,7 @@ TEST(PathRules, SecondBytesAreNeverSeparatorsOrDots) {
   EXPECT_EQ(FolderPartOf("dir\\\x95\\x.bndl", "\\:", NoLeadBytes), "dir\\\x95\\");
   EXPECT_EQ(ExtensionOf("a.b\x95\\c", "\\:", ShiftJisLike), ".b\x95\\c");
   EXPECT_EQ(ExtensionOf("a.b\x95\\c", "\\:", NoLeadBytes), "");
-  EXPECT_EQ(ExtensionOf("ab\x95.", "\\:", ShiftJisLike), "");  // 0x95 0x2E: no dot
+  EXPECT_EQ(ExtensionOf("ab\x95.", "\\:", ShiftJisLike), ""); // 0x95 0x2E: no dot
   EXPECT_EQ(FolderPartOf("x:\x81:", "\\:", ShiftJisLike), "x:");
 }
 

@@ -43,23 +43,23 @@ TEST(BinaryFile, ReadsPositionsAndSizesAsTheFileHoldsThem) {
   const std::string content = Pattern(Size);
   TempFolder folder;
   WriteFileBytes(folder / "f", content);
-  struct Step {
-    std::int32_t Position; // -1: read on from where the last step ended
+  struct Request {
+    std::int32_t Position; // -1: read on from where the last request ended
     std::size_t Count;
   };
   // Small reads in a row, across what one read ahead holds, a large read that
   // starts where a small one ended, going back, and reads up to the end.
-  const std::vector<Step> steps = {{0, 24}, {-1, 8},       {-1, 5000},  {130000, 8},     {-1, 150000},
-                                   {-1, 7}, {1000, 70000}, {131071, 2}, {Size - 10, 10}, {0, Size}};
+  const std::vector<Request> requests = {{0, 24}, {-1, 8},       {-1, 5000},  {130000, 8},     {-1, 150000},
+                                         {-1, 7}, {1000, 70000}, {131071, 2}, {Size - 10, 10}, {0, Size}};
   platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
   std::size_t position = 0;
-  for (const auto& step : steps) {
-    if (step.Position >= 0) {
-      file.SetPosition(step.Position);
-      position = static_cast<std::size_t>(step.Position);
+  for (const auto& request : requests) {
+    if (request.Position >= 0) {
+      file.SetPosition(request.Position);
+      position = static_cast<std::size_t>(request.Position);
     }
-    EXPECT_EQ(Read(file, step.Count), content.substr(position, step.Count)) << position << " + " << step.Count;
-    position += step.Count;
+    EXPECT_EQ(Read(file, request.Count), content.substr(position, request.Count)) << position << " + " << request.Count;
+    position += request.Count;
     EXPECT_EQ(file.Position(), static_cast<std::int64_t>(position));
     EXPECT_EQ(file.Remaining(), Size - position);
   }
