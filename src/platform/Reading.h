@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 
 #include "platform/ByteBuffer.h"
@@ -27,5 +28,17 @@ inline std::span<char> ReadInto(BinaryFile& file, ByteBuffer& buffer, std::size_
   file.Read(bytes);
   return bytes;
 }
+
+// The same read for a caller that goes on past a file that ends early: none,
+// and nothing read or set aside, when fewer than size bytes remain.
+inline std::optional<std::span<char>> ReadIntoIfPresent(BinaryFile& file, ByteBuffer& buffer, std::size_t size) {
+  if (file.Remaining() < size) return std::nullopt;
+  return ReadInto(file, buffer, size);
+}
+
+// Moves the read position count bytes on, as count bytes read and dropped
+// would, through buffer where the position cannot be set directly. False,
+// with nothing moved, when fewer than count bytes remain.
+bool SkipIfPresent(BinaryFile& file, ByteBuffer& buffer, std::uint64_t count);
 
 } // namespace platform

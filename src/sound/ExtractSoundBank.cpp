@@ -1,17 +1,13 @@
 #include "sound/ExtractSoundBank.h"
 
-#include <cstdint>
 #include <span>
 
-#include "layouts/SoundLayout.h"
+#include "failures/Failures.h"
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
-#include "platform/Reading.h"
+#include "sound/SoundBankReader.h"
 
 namespace {
-
-using platform::ReadInto;
-using platform::ReadRecord;
 
 constexpr std::size_t InitialDataCapacity = 2097152;
 
@@ -27,24 +23,17 @@ void WriteWaveFile(const std::string& path, const WaveHeader& header, std::span<
 
 bool ExtractSoundBank(const std::string& bankPath) {
   if (!platform::FileExists(bankPath)) return false;
-  platform::BinaryFile bank = platform::BinaryFile::OpenForReading(bankPath);
-
-  const auto header = ReadRecord<SoundBankHeader>(bank);
-  // Positions are signed 32-bit: an offset of 2 GiB or more reads as negative.
-  bank.SetPosition(static_cast<std::int32_t>(header.FirstEntryOffset));
+  SoundBankReader bank(bankPath);
   platform::ByteBuffer data(InitialDataCapacity);
-
-  for (std::uint32_t index = 0; index < header.EntryCount; ++index) {
-    const auto entry = ReadRecord<SoundEntryHeader>(bank);
-    const std::uint64_t soundSize = std::uint64_t{entry.DataLength} + SoundEntryHeader::DataLengthExtra;
-    if (soundSize > WaveHeader::MaxDataSize) {
+  while (const auto sound = bank.Next()) {
+    if (sound->Problem == SoundProblem::TooLongForWave) {
       bank.Close();
       return false;
     }
-    // Below 4 GiB after the check, so it fits a size on every system.
-    const auto sound = ReadInto(bank, data, static_cast<std::size_t>(soundSize));
-    WriteWaveFile(bankPath + std::to_string(index) + ".wav", WaveHeader::For(entry, static_cast<std::uint32_t>(soundSize)),
-                  sound);
+    if (sound->Problem == SoundProblem::CutShort) throw EInOutError(IoResult::ReadBeyondEnd);
+    const auto bytes = bank.ReadSound(*sound, data);
+    WriteWaveFile(SoundFileName(bankPath, sound->Index),
+                  WaveHeader::For(sound->Header, static_cast<std::uint32_t>(sound->SoundSize)), bytes);
   }
   bank.Close();
   return true;
