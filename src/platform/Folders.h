@@ -14,13 +14,13 @@ struct FolderEntry {
 // the order the file system gives. Closed when dropped.
 class FolderEnumeration {
 public:
-  // Opens the enumeration of a folder string; IsOpen() tells whether it could.
+  // Opens the enumeration of a folder string; one that cannot be opened has
+  // no entries.
   explicit FolderEnumeration(const std::string& folder);
   FolderEnumeration(const FolderEnumeration&) = delete;
   FolderEnumeration& operator=(const FolderEnumeration&) = delete;
   ~FolderEnumeration();
 
-  bool IsOpen() const { return handle_ != nullptr; }
   // False at the first entry that cannot be delivered, whatever the reason.
   bool Next(FolderEntry& entry);
 

@@ -44,7 +44,7 @@ void ReadExactlyAt(int handle, std::span<char> bytes, std::int64_t position) {
 
 } // namespace
 
-std::vector<BinaryFile::Reading*>& BinaryFile::Reading::Trusting() {
+std::vector<BinaryFile::Reading*>& BinaryFile::Reading::ValidReadings() {
   static std::vector<Reading*> readings;
   return readings;
 }
@@ -52,13 +52,13 @@ std::vector<BinaryFile::Reading*>& BinaryFile::Reading::Trusting() {
 BinaryFile::Reading::Reading(int handle, dev_t device, ino_t inode, std::int64_t size)
     : Handle(handle), Device(device), Inode(inode), Size(size), window_(new (std::nothrow) char[WindowSize]) {
   if (window_)
-    Trusting().push_back(this);
+    ValidReadings().push_back(this);
   else
-    Trusted = false;
+    Valid = false;
 }
 
 BinaryFile::Reading::~Reading() {
-  auto& readings = Trusting();
+  auto& readings = ValidReadings();
   readings.erase(std::remove(readings.begin(), readings.end(), this), readings.end());
 }
 
@@ -66,7 +66,7 @@ std::unique_ptr<BinaryFile::Reading> BinaryFile::Reading::For(int handle) {
   struct stat status {};
   if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
   std::unique_ptr<Reading> reading(new (std::nothrow) Reading(handle, status.st_dev, status.st_ino, status.st_size));
-  if (!reading || !reading->Trusted) return nullptr;
+  if (!reading || !reading->Valid) return nullptr;
   return reading;
 }
 
@@ -88,12 +88,12 @@ void BinaryFile::Reading::Read(std::span<char> bytes) {
   }
 }
 
-void BinaryFile::Reading::StopTrusting() {
-  if (!Trusted) return;
-  Trusted = false;
+void BinaryFile::Reading::Invalidate() {
+  if (!Valid) return;
+  Valid = false;
   windowLength_ = 0;
   ::lseek(Handle, Position, SEEK_SET);
-  auto& readings = Trusting();
+  auto& readings = ValidReadings();
   readings.erase(std::remove(readings.begin(), readings.end(), this), readings.end());
 }
 
@@ -114,14 +114,14 @@ void BinaryFile::Reading::TakeFromWindow(std::span<char>& bytes) {
   Position += static_cast<std::int64_t>(count);
 }
 
-void BinaryFile::Reading::StopTrustingReadingsOf(int createdHandle) {
-  if (Trusting().empty()) return;
+void BinaryFile::Reading::InvalidateReadingsOf(int createdHandle) {
+  if (ValidReadings().empty()) return;
   struct stat status {};
   const bool known = ::fstat(createdHandle, &status) == 0;
-  // A copy: each reading that stops trusting leaves the list.
-  const auto readings = Trusting();
+  // A copy: each reading that is invalidated leaves the list.
+  const auto readings = ValidReadings();
   for (auto* reading : readings) {
-    if (!known || (reading->Device == status.st_dev && reading->Inode == status.st_ino)) reading->StopTrusting();
+    if (!known || (reading->Device == status.st_dev && reading->Inode == status.st_ino)) reading->Invalidate();
   }
 }
 

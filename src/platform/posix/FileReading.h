@@ -12,11 +12,11 @@ namespace platform {
 
 // The state of a file open for reading: its size as of the open, the
 // position, which is kept here rather than by the system, and a window of
-// the file's bytes read ahead. While it is trusted, reads are served from the
+// the file's bytes read ahead. While it is valid, reads are served from the
 // window or read with the position given, positions are set here, and sizes
 // come from the open. When this process creates the same file again (under
-// any name), the file may change under it: the state is then no longer
-// trusted, the system's position is set to the one kept here, and every
+// any name), the file may change under it: the state is then invalid for
+// good, the system's position is set to the one kept here, and every
 // later call goes to the system, exactly as without any of this.
 struct BinaryFile::Reading {
   Reading(int handle, dev_t device, ino_t inode, std::int64_t size);
@@ -32,21 +32,21 @@ struct BinaryFile::Reading {
   // would, and moves the position past them.
   void Read(std::span<char> bytes);
   // Gives up the kept state for good: see above.
-  void StopTrusting();
+  void Invalidate();
   // Called once a file was created for writing: every reading of the same
-  // file stops trusting its kept state.
-  static void StopTrustingReadingsOf(int createdHandle);
+  // file is invalidated.
+  static void InvalidateReadingsOf(int createdHandle);
 
   const int Handle;
   const dev_t Device;
   const ino_t Inode;
   const std::int64_t Size;
   std::int64_t Position = 0;
-  bool Trusted = true;
+  bool Valid = true;
 
 private:
-  // Every trusted reading of the process; a tool has one container open.
-  static std::vector<Reading*>& Trusting();
+  // Every valid reading of the process; a tool has one container open.
+  static std::vector<Reading*>& ValidReadings();
   // Refills the window with up to count bytes from the position on; false
   // when the system refused.
   bool FillWindow(std::size_t count);
