@@ -1,8 +1,7 @@
 #include "frontend/ExtractTree.h"
 
+#include "frontend/FinishContainer.h"
 #include "frontend/FolderRule.h"
-#include "frontend/WriteLine.h"
-#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 
@@ -25,7 +24,6 @@ void ExtractTree(const ToolProfile& profile, bool deleteAfterExtract, const std:
 
     const std::string path = folder + entry.Name;
     const bool extracted = profile.Extract(path, outputDir);
-    WriteLine((extracted ? "Extracting successfull: " : "Extracting failed: ") + path);
-    if (extracted && deleteAfterExtract) platform::DeleteFile(path);
+    FinishContainer(extracted, deleteAfterExtract, path, (extracted ? "Extracting successfull: " : "Extracting failed: ") + path);
   }
 }

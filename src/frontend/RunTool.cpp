@@ -1,13 +1,15 @@
 #include "frontend/RunTool.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "frontend/ExtractTree.h"
+#include "frontend/FinishContainer.h"
 #include "frontend/FolderRule.h"
 #include "frontend/ReportFailure.h"
-#include "frontend/RunState.h"
 #include "frontend/WriteLine.h"
+#include "platform/DurableOutputs.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -20,36 +22,41 @@ constexpr std::string_view CreditLine = "Unpacks the data files of another appli
 using Arguments = std::vector<std::string>;
 
 // Argument n, counted from 1; an empty string beyond the last one.
-std::string Argument(const Arguments& arguments, std::size_t n) { return n <= arguments.size() ? arguments[n - 1] : std::string(); }
-
-void ReportExtraction(bool extracted, const RunState& state) {
-  WriteLine(extracted ? "Extracting finished..." : "Extracting failed!");
-  if (extracted && state.DeleteAfterExtract) platform::DeleteFile(state.InputFileName);
+std::string Argument(const Arguments& arguments, std::size_t n) {
+  return n <= arguments.size() ? arguments[n - 1] : std::string();
 }
 
-void RunSingleFile(const ToolProfile& profile, const Arguments& arguments, RunState& state) {
-  state.InputFileName = Argument(arguments, 1);
-  if (state.InputFileName.empty() || !platform::FileExists(state.InputFileName)) {
+void PrintBanner(std::string_view title) {
+  WriteLine(HyphenLine);
+  WriteLine(title);
+  WriteLine(CreditLine);
+  WriteLine(HyphenLine);
+}
+
+void RunSingleFile(const ToolProfile& profile, const Arguments& arguments, bool deleteAfterExtract) {
+  const std::string inputFileName = Argument(arguments, 1);
+  if (inputFileName.empty() || !platform::FileExists(inputFileName)) {
     WriteLine("Input file not found or file was not specified!");
     return;
   }
-  state.SourceDir = ApplyFolderRule(platform::FolderPart(state.InputFileName), platform::CurrentFolder);
-  state.OutputDir = ApplyFolderRule(Argument(arguments, 2), state.SourceDir);
-  state.InputExtension = LowerCaseAscii(platform::Extension(state.InputFileName));
-  if (state.InputExtension != profile.Extension) {
-    WriteLine("Wrong file extension: " + state.InputExtension);
+  const std::string sourceDir = ApplyFolderRule(platform::FolderPart(inputFileName), platform::CurrentFolder);
+  const std::string outputDir = ApplyFolderRule(Argument(arguments, 2), sourceDir);
+  const std::string inputExtension = LowerCaseAscii(platform::Extension(inputFileName));
+  if (inputExtension != profile.Extension) {
+    WriteLine("Wrong file extension: " + inputExtension);
     return;
   }
-  WriteLine("Extracting: " + state.InputFileName);
-  ReportExtraction(profile.Extract(state.InputFileName, state.OutputDir), state);
+  WriteLine("Extracting: " + inputFileName);
+  const bool extracted = profile.Extract(inputFileName, outputDir);
+  FinishContainer(extracted, deleteAfterExtract, inputFileName, extracted ? "Extracting finished..." : "Extracting failed!");
 }
 
-void RunBatch(const ToolProfile& profile, const Arguments& arguments, RunState& state) {
-  state.SourceDir = ApplyFolderRule(Argument(arguments, 2), platform::CurrentFolder);
-  state.OutputDir = ApplyFolderRule(Argument(arguments, 3), state.SourceDir);
+void RunBatch(const ToolProfile& profile, const Arguments& arguments, bool deleteAfterExtract) {
+  const std::string sourceDir = ApplyFolderRule(Argument(arguments, 2), platform::CurrentFolder);
+  const std::string outputDir = ApplyFolderRule(Argument(arguments, 3), sourceDir);
   WriteLine(profile.BatchStartedLine);
   WriteLine(HyphenLine);
-  ExtractTree(profile, state.DeleteAfterExtract, state.SourceDir, state.OutputDir);
+  ExtractTree(profile, deleteAfterExtract, sourceDir, outputDir);
   WriteLine(HyphenLine);
   WriteLine(profile.BatchFinishedLine);
 }
@@ -60,21 +67,16 @@ void RunArchiveTool(const ToolProfile& profile, const Arguments& arguments) {
     WriteLine("No parameters specified!");
     return;
   }
-  RunState state;
-  for (const std::string& argument : arguments) {
-    if (argument == "-d") {
-      state.DeleteAfterExtract = true;
-      break;
-    }
-  }
+  const bool deleteAfterExtract = std::ranges::find(arguments, "-d") != arguments.end();
+  if (deleteAfterExtract) platform::KeepOutputsDurable();
   if (arguments[0] == "-batch") {
-    RunBatch(profile, arguments, state);
+    RunBatch(profile, arguments, deleteAfterExtract);
   } else {
-    RunSingleFile(profile, arguments, state);
+    RunSingleFile(profile, arguments, deleteAfterExtract);
   }
 }
 
-void RunSoundTool(std::string_view title, SingleFileExtractor extract, const Arguments& arguments) {
+void RunSoundTool(std::string_view title, SoundBankExtractor extract, const Arguments& arguments) {
   PrintBanner(title);
   const std::string path = Argument(arguments, 1);
   if (path.empty() || !platform::FileExists(path)) return;
@@ -84,17 +86,10 @@ void RunSoundTool(std::string_view title, SingleFileExtractor extract, const Arg
 
 } // namespace
 
-void PrintBanner(std::string_view title) {
-  WriteLine(HyphenLine);
-  WriteLine(title);
-  WriteLine(CreditLine);
-  WriteLine(HyphenLine);
-}
-
 void RunTool(const ToolProfile& profile, int argc, char** argv) {
   RunGuarded([&] { RunArchiveTool(profile, platform::CommandLineArguments(argc, argv)); });
 }
 
-void RunSimpleTool(std::string_view title, SingleFileExtractor extract, int argc, char** argv) {
+void RunSimpleTool(std::string_view title, SoundBankExtractor extract, int argc, char** argv) {
   RunGuarded([&] { RunSoundTool(title, extract, platform::CommandLineArguments(argc, argv)); });
 }

@@ -34,10 +34,11 @@ private:
 void DeleteFile(const std::string& path);
 
 // A binary file, open for reading or writing. Closed unchecked when dropped
-// without Close(). A file open for reading knows its size from the open and
-// reads ahead, so that small reads, positions and sizes cost no system call;
-// it behaves in every respect as if each call went to the system, also when
-// this process creates and writes the same file meanwhile.
+// without Close(). In the POSIX build, a file open for reading knows its size
+// from the open and reads ahead, so that small reads, positions and sizes
+// cost no system call; it behaves in every respect as if each call went to
+// the system, also when this process creates and writes the same file
+// meanwhile. The Windows build makes one system call per read.
 class BinaryFile {
 public:
   static BinaryFile OpenForReading(const std::string& path);
@@ -65,14 +66,20 @@ public:
   void Close();
 
 private:
-  // What a file open for reading keeps: its size, position and read-ahead.
-  struct Reading;
-
-  explicit BinaryFile(int handle, std::unique_ptr<Reading> reading = nullptr);
-  bool ReadsAhead() const;
+  explicit BinaryFile(int handle);
 
   int handle_;
+#ifdef _WIN32
+  // Set for a file created while outputs are kept durable: Close() flushes it
+  // to stable storage before it closes it.
+  bool flushBeforeClose_ = false;
+#else
+  // What a file open for reading keeps: its size, position and read-ahead.
+  struct Reading;
+  bool ReadsAhead() const;
+
   std::unique_ptr<Reading> reading_;
+#endif
 };
 
 } // namespace platform

@@ -7,6 +7,7 @@
 
 #include "failures/Failures.h"
 #include "platform/OperatingSystem.h"
+#include "platform/posix/CreatedOutputs.h"
 #include "platform/posix/FileReading.h"
 #include "platform/posix/IoResultCodes.h"
 
@@ -50,24 +51,34 @@ void DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
 BinaryFile BinaryFile::OpenForReading(const std::string& path) {
   const int handle = OpenRetrying(path.c_str(), O_RDONLY);
   if (handle < 0) RaiseFromErrno(FileOperation::OpenForReading);
-  return BinaryFile(handle, Reading::For(handle));
+  BinaryFile file(handle);
+  file.reading_ = Reading::For(handle);
+  return file;
 }
 
 BinaryFile BinaryFile::Create(const std::string& path) {
   // Most outputs are new files, which cannot be a file open for reading.
   const int newFile = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (newFile >= 0) return BinaryFile(newFile);
+  if (newFile >= 0) {
+    BinaryFile file(newFile);
+    posix::NoteCreatedOutput(newFile);
+    return file;
+  }
   // Something is there already, or the name is refused: this open decides.
   const int handle = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (handle < 0) RaiseFromErrno(FileOperation::Create);
+  BinaryFile file(handle);
   // Writes here may change a file that is open for reading.
-  Reading::StopTrustingReadingsOf(handle);
-  return BinaryFile(handle);
+  Reading::InvalidateReadingsOf(handle);
+  posix::NoteCreatedOutput(handle);
+  return file;
 }
 
-BinaryFile::BinaryFile(int handle, std::unique_ptr<Reading> reading) : handle_(handle), reading_(std::move(reading)) {}
+BinaryFile::BinaryFile(int handle) : handle_(handle) {}
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept : handle_(other.handle_), reading_(std::move(other.reading_)) { other.handle_ = -1; }
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept : handle_(other.handle_), reading_(std::move(other.reading_)) {
+  other.handle_ = -1;
+}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
   if (this != &other) {
@@ -79,7 +90,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
   return *this;
 }
 
-bool BinaryFile::ReadsAhead() const { return reading_ && reading_->Trusted; }
+bool BinaryFile::ReadsAhead() const { return reading_ && reading_->Valid; }
 
 BinaryFile::~BinaryFile() {
   if (handle_ >= 0) ::close(handle_);
@@ -128,7 +139,8 @@ std::int64_t BinaryFile::Position() const {
 }
 
 std::uint64_t BinaryFile::Remaining() const {
-  if (ReadsAhead()) return reading_->Size > reading_->Position ? static_cast<std::uint64_t>(reading_->Size - reading_->Position) : 0;
+  if (ReadsAhead())
+    return reading_->Size > reading_->Position ? static_cast<std::uint64_t>(reading_->Size - reading_->Position) : 0;
   struct stat status {};
   if (::fstat(handle_, &status) != 0) RaiseFromErrno();
   const std::int64_t position = Position();

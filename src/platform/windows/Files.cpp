@@ -10,14 +10,12 @@
 #include "platform/AnsiText.h"
 #include "platform/OperatingSystem.h"
 #include "platform/windows/AnsiCodePage.h"
+#include "platform/windows/CreatedOutputs.h"
 #include "platform/windows/LastError.h"
 
 namespace platform {
 
 using windows::RaiseLastError;
-
-// Files here are read with one system call per read: nothing is kept.
-struct BinaryFile::Reading {};
 
 namespace {
 
@@ -58,7 +56,8 @@ bool FileExists(const std::string& path) {
 void DeleteFile(const std::string& path) { ::DeleteFileA(path.c_str()); }
 
 BinaryFile BinaryFile::OpenForReading(const std::string& path) {
-  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      ::CreateFileA(path.c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
   return BinaryFile(FromHandle(handle));
 }
@@ -67,24 +66,26 @@ BinaryFile BinaryFile::Create(const std::string& path) {
   const HANDLE handle =
       ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, Sharing, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
-  return BinaryFile(FromHandle(handle));
+  BinaryFile file(FromHandle(handle));
+  file.flushBeforeClose_ = windows::OutputsKeptDurable();
+  return file;
 }
 
-BinaryFile::BinaryFile(int handle, std::unique_ptr<Reading> reading) : handle_(handle), reading_(std::move(reading)) {}
+BinaryFile::BinaryFile(int handle) : handle_(handle) {}
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept : handle_(other.handle_), reading_(std::move(other.reading_)) { other.handle_ = -1; }
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept : handle_(other.handle_), flushBeforeClose_(other.flushBeforeClose_) {
+  other.handle_ = -1;
+}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
   if (this != &other) {
     if (handle_ != -1) ::CloseHandle(AsHandle(handle_));
     handle_ = other.handle_;
-    reading_ = std::move(other.reading_);
+    flushBeforeClose_ = other.flushBeforeClose_;
     other.handle_ = -1;
   }
   return *this;
 }
-
-bool BinaryFile::ReadsAhead() const { return false; }
 
 BinaryFile::~BinaryFile() {
   if (handle_ != -1) ::CloseHandle(AsHandle(handle_));
@@ -138,7 +139,11 @@ void BinaryFile::RequireRemaining(std::uint64_t count) const {
 void BinaryFile::Close() {
   const HANDLE handle = AsHandle(handle_);
   handle_ = -1;
-  reading_.reset();
+  if (flushBeforeClose_ && ::FlushFileBuffers(handle) == 0) {
+    const auto error = static_cast<std::int32_t>(::GetLastError());
+    ::CloseHandle(handle);
+    throw EInOutError(error);
+  }
   if (::CloseHandle(handle) == 0) RaiseLastError();
 }
 
