@@ -14,12 +14,9 @@
 #include "arch01/InflateChunk.h"
 #include "failures/Failures.h"
 #include "support/FuzzSandbox.h"
+#include "support/LittleEndian.h"
 
 namespace {
-
-std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
-  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
-}
 
 // What zlib's one-call uncompress gives for input, with room for one byte
 // more than any zlib stream of that size can yield.

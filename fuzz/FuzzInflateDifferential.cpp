@@ -26,12 +26,9 @@
 #include "arch01/InflateChunk.h"
 #include "failures/Failures.h"
 #include "support/FuzzSandbox.h"
+#include "support/LittleEndian.h"
 
 namespace {
-
-std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
-  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
-}
 
 void MakeHeaderCheckRight(std::vector<char>& data) {
   if (data.size() < 2) return;

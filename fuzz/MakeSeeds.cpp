@@ -7,9 +7,10 @@
 #include <vector>
 #include <zlib.h>
 
-#include "arch01/CraftedStreams.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
+#include "writers/CraftedStreams.h"
+#include "writers/DamagedStreams.h"
 #include "writers/SoundBankWriter.h"
 
 namespace {
@@ -43,66 +44,42 @@ std::vector<std::string> SoundBankSeeds() {
 }
 
 // Contents and zlib streams that both inflation seed sets use: good ones,
-// faulty ones, and one that yields far more than any small declaration.
+// damaged ones, and one that yields far more than any small declaration.
 struct SampleStreams {
-  std::string Digits;  // 1000 bytes that deflate shrinks well
-  std::string Noise;   // 3000 bytes that it hardly shrinks
-  std::string Damaged; // Noise, then a block of the reserved type
-  std::string Cut;     // Noise's part of a stream of Noise and Digits
-  std::string WrongCheck;
-  std::string WithDictionary; // asks for Noise as its preset dictionary
-  std::string Large;          // 4 MiB from about 4 KiB
+  std::string Digits = testing_support::RepeatedDigits(); // 1000 bytes that deflate shrinks well
+  std::string Noise = testing_support::NoisyBytes(3000);  // 3000 bytes that it hardly shrinks
+  std::vector<testing_support::DamagedStream> Damaged = testing_support::DamagedStreams(Noise, Digits);
+  std::string Large = testing_support::ZlibStream(testing_support::LongRuns(4u << 20), 9); // 4 MiB from about 4 KiB
 };
-
-SampleStreams MakeSampleStreams() {
-  using namespace testing_support;
-  SampleStreams streams;
-  for (int i = 0; i < 100; ++i)
-    streams.Digits += "0123456789";
-  streams.Noise = NoisyBytes(3000);
-  const FlushedStream flushed = ZlibStreamFlushedAfter(streams.Noise, streams.Digits);
-  streams.Damaged = flushed.Stream;
-  streams.Damaged[flushed.FlushEnd] = '\xFF'; // the next block's header names the reserved block type
-  streams.Cut = flushed.Stream.substr(0, flushed.FlushEnd);
-  streams.WrongCheck = ZlibStream(streams.Noise + streams.Digits);
-  streams.WrongCheck.back() = static_cast<char>(streams.WrongCheck.back() ^ 1);
-  streams.WithDictionary = ZlibStreamWithDictionary(streams.Digits, streams.Noise);
-  streams.Large = ZlibStream(LongRuns(4u << 20), 9);
-  return streams;
-}
 
 std::vector<std::string> ArchSeeds(const SampleStreams& streams) {
   using namespace testing_support;
   const std::string& digits = streams.Digits;
-  const auto chunk = [](const std::string& data, std::int32_t unpacked) {
-    return ArchChunk{static_cast<std::int32_t>(data.size()), unpacked, data};
-  };
-  const auto chunked = [](const std::string& name, const std::vector<ArchChunk>& chunks) {
-    return ArchFileRecord{.Name = name, .PackMethod = 9, .Data = ChunkRun(chunks)};
-  };
-  const auto oneFolder = [](std::vector<ArchFileRecord> files) {
-    return MakeArch({.Folders = {{.Name = "d", .Files = std::move(files)}}});
-  };
+  const auto oneFolder = [](std::vector<ArchFileRecord> files) { return MakeArch(OneFolder("d", std::move(files))); };
+  std::vector<ArchFileRecord> damaged;
+  for (const DamagedStream& stream : streams.Damaged)
+    damaged.push_back(ChunkedFile(stream.What, {DeclaredChunk(stream.Stream, 4000), RawChunk("+raw")}));
   return {
       MakeArch({.Folders = {{.Name = "a\\b",
-                             .Files = {{.Name = "stored", .PackMethod = 0, .Data = "abc"},
-                                       chunked("two", {CompressedChunk(std::string(64, 'a'), 1), RawChunk("rawdata")})}},
+                             .Files = {StoredFile("stored", "abc"),
+                                       ChunkedFile("two", {CompressedChunk(std::string(64, 'a'), 1), RawChunk("rawdata")})}},
                             {.Name = "empty"},
                             {.Name = "", .Files = {{.Name = "skipped", .PackMethod = 8, .Data = "x"}}}},
-                .Unclaimed = {{.Name = "never", .PackMethod = 0, .Data = "y"}},
+                .Unclaimed = {StoredFile("never", "y")},
                 .Gap = "gap"}),
-      oneFolder({chunked("levels", {CompressedChunk(digits, 0), CompressedChunk(streams.Noise, 6), CompressedChunk(digits, 9)}),
-                 {.Name = "one of two", .PackMethod = 9, .Data = ChunkRun({RawChunk("1"), RawChunk("2")}), .ChunkRunSize = 0}}),
-      oneFolder({chunked("declared wrong", {chunk(ZlibStream(digits), 10), chunk(ZlibStream(digits), 100000)}),
-                 chunked("declared far beyond", {chunk(ZlibStream(digits), 0x7FFFFFF0)}),
-                 chunked("far larger than declared", {chunk(streams.Large, 10)})}),
-      oneFolder({chunked("damaged", {chunk(streams.Damaged, 4000), RawChunk("+raw")}), chunked("cut", {chunk(streams.Cut, 4000)}),
-                 chunked("dictionary", {chunk(streams.WithDictionary, 1000)}), chunked("not zlib", {chunk("not zlib", 100)})}),
-      oneFolder({{.Name = "..\\up", .PackMethod = 0, .Data = "1"}}),
+      oneFolder(
+          {ChunkedFile("levels", {CompressedChunk(digits, 0), CompressedChunk(streams.Noise, 6), CompressedChunk(digits, 9)}),
+           ChunkedFile("one of two", {RawChunk("1"), RawChunk("2")}, 0)}),
+      oneFolder(
+          {ChunkedFile("declared wrong", {DeclaredChunk(ZlibStream(digits), 10), DeclaredChunk(ZlibStream(digits), 100000)}),
+           ChunkedFile("declared far beyond", {DeclaredChunk(ZlibStream(digits), 0x7FFFFFF0)}),
+           ChunkedFile("far larger than declared", {DeclaredChunk(streams.Large, 10)})}),
+      oneFolder(damaged),
+      oneFolder({StoredFile("..\\up", "1")}),
       oneFolder({{.Name = "f", .PackMethod = 0, .Data = "1", .StoredSize = -1}}),
-      oneFolder({chunked("f", {{4, -4, "abcd"}})}),
+      oneFolder({ChunkedFile("f", {{4, -4, "abcd"}})}),
       oneFolder({{.Name = "f", .PackMethod = 0, .Data = "1", .NameOffset = 0x10000}}),
-      MakeArch({.Folders = {{.Name = "d", .Files = {{.Name = "f", .PackMethod = 0, .Data = "1"}}, .FileCount = 3}}}),
+      MakeArch({.Folders = {{.Name = "d", .Files = {StoredFile("f", "1")}, .FileCount = 3}}}),
       MakeArch({}),
   };
 }
@@ -125,12 +102,9 @@ std::vector<std::string> InflateSeeds(const SampleStreams& streams) {
     seeds.push_back(InflateSeed(1000, ZlibStream(digits, 6, strategy)));
   for (const std::uint32_t room : {0u, 100u, 0x7FFFFFFFu})
     seeds.push_back(InflateSeed(room, ZlibStream(digits) + "ppp"));
-  for (const std::string* faulty : {&streams.Damaged, &streams.Cut, &streams.WrongCheck})
-    seeds.push_back(InflateSeed(4000, *faulty));
+  for (const auto& damaged : streams.Damaged)
+    seeds.push_back(InflateSeed(4000, damaged.Stream));
   seeds.push_back(InflateSeed(10, streams.Large));
-  seeds.push_back(InflateSeed(1000, streams.WithDictionary));
-  seeds.push_back(InflateSeed(100, "not zlib"));
-  seeds.push_back(InflateSeed(0, ""));
   return seeds;
 }
 
@@ -161,7 +135,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   WriteSeeds(folder / "fuzz_extract_bundle_file", BundleSeeds());
   WriteSeeds(folder / "fuzz_extract_sound_bank", SoundBankSeeds());
-  const SampleStreams streams = MakeSampleStreams();
+  const SampleStreams streams;
   WriteSeeds(folder / "fuzz_extract_arch_file", ArchSeeds(streams));
   const auto inflateSeeds = InflateSeeds(streams);
   WriteSeeds(folder / "fuzz_inflate_chunk", inflateSeeds);

@@ -35,14 +35,13 @@ TEST(ExtractArchFile, SizesBeyondTheArchiveFailBeforeMemoryIsSetAside) {
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
   const ArchFolderRecord d{.Name = "d"};
-  const auto inFolder = [](ArchFileRecord file) { return ArchContents{.Folders = {{.Name = "d", .Files = {std::move(file)}}}}; };
   const std::pair<const char*, std::string> cases[] = {
       {"pool", MakeArch({.Folders = {d}, .StringPoolSize = 0x7FFFFFFF})},
       {"file table", MakeArch({.Folders = {d}, .FileCount = 0x03FFFFFF})},
       {"folder table", MakeArch({.Folders = {d}, .FolderCount = 0x07FFFFFF})},
-      {"stored entry", MakeArch(inFolder({.Name = "f", .StoredSize = 0x7FFFFFFF}))},
-      {"raw chunk", MakeArch(inFolder({.Name = "f", .PackMethod = 9, .Data = ChunkRun({{0x7FFFFFF0, 0x7FFFFFF0, ""}})}))},
-      {"compressed chunk", MakeArch(inFolder({.Name = "f", .PackMethod = 9, .Data = ChunkRun({{0x7FFFFFF0, 10, ""}})}))},
+      {"stored entry", MakeArch(OneFolder("d", {{.Name = "f", .StoredSize = 0x7FFFFFFF}}))},
+      {"raw chunk", MakeArch(OneFolder("d", {ChunkedFile("f", {{0x7FFFFFF0, 0x7FFFFFF0, ""}})}))},
+      {"compressed chunk", MakeArch(OneFolder("d", {ChunkedFile("f", {{0x7FFFFFF0, 10, ""}})}))},
   };
   for (const auto& [what, archive] : cases) {
     TempFolder folder;
@@ -64,9 +63,7 @@ TEST(ExtractArchFile, ChunksSetAsideNoMoreMemoryThanTheirDataCanYield) {
   // archives while the extraction runs.
   const std::size_t small = 1000, large = 48u << 20;
   const auto archive = [](const std::string& data, std::int32_t unpacked) {
-    const ArchChunk chunk{static_cast<std::int32_t>(data.size()), unpacked, data};
-    return MakeArch(
-        {.Folders = {{.Name = "d", .Files = {{.Name = "f", .PackMethod = 9, .Data = ChunkRun({chunk, RawChunk("+raw")})}}}}});
+    return MakeArch(OneFolder("d", {ChunkedFile("f", {DeclaredChunk(data, unpacked), RawChunk("+raw")})}));
   };
   const std::string cut = [&] {
     const FlushedStream flushed = ZlibStreamFlushedAfter(LongRuns(large), LongRuns(small));

@@ -1,21 +1,15 @@
 #include <gtest/gtest.h>
 #include <vector>
-#include <zlib.h>
 
 #include "arch01/InflateChunk.h"
 #include "writers/ArchWriter.h"
+#include "writers/DamagedStreams.h"
 
 namespace {
 
 using namespace testing_support;
 
-// 1000 bytes that deflate to far fewer than 100.
-const std::string Repetitive = [] {
-  std::string text;
-  for (int i = 0; i < 100; ++i)
-    text += "0123456789";
-  return text;
-}();
+const std::string Repetitive = RepeatedDigits();
 
 std::string Bytes(platform::ByteBuffer& buffer, const InflatedChunk& inflated) {
   const auto bytes = buffer.First(inflated.Produced);
@@ -36,61 +30,13 @@ TEST(InflateChunk, WellFormedChunkFitsTheDeclaredRoom) {
   }
 }
 
-TEST(InflateChunk, WrongDeclaredSizesStillGiveTheWholeContent) {
-  // Rooms offered: the first (the declared size, or the growth step for 0),
-  // then one growth step (input size rounded up to 256) at a time; the buffer
-  // ends holding exactly the room offered last.
-  struct Case {
-    std::uint32_t Declared;
-    std::size_t InputSize;
-    std::size_t Capacity;
-  } const cases[] = {
-      {1000, 100, 1000}, // right
-      {5000, 100, 5000}, // too large: only the real content is produced
-      {0, 100, 1024},    // rooms 256, 512, 768, 1024
-      {100, 300, 1124},  // rooms 100, 612, 1124
-      {0, 512, 1024},    // rooms 512, 1024
-      {999, 200, 1255},  // rooms 999, 1255
-  };
-  for (const auto& c : cases) {
-    std::string input = ZlibStream(Repetitive);
-    ASSERT_LT(input.size(), c.InputSize);
-    input.resize(c.InputSize, 'p'); // trailing bytes set the growth step
-    platform::ByteBuffer output(0);
-    const auto inflated = InflateChunk({input.data(), input.size()}, output, c.Declared);
-    EXPECT_TRUE(inflated.ReachedStreamEnd) << c.Declared << "/" << c.InputSize;
-    EXPECT_EQ(Bytes(output, inflated), Repetitive) << c.Declared << "/" << c.InputSize;
-    EXPECT_EQ(output.Capacity(), c.Capacity) << c.Declared << "/" << c.InputSize;
-  }
-}
-
 TEST(InflateChunk, FaultsYieldWhatCameBeforeThem) {
-  const std::string first = NoisyBytes(3000), second = NoisyBytes(5000).substr(1000);
-  const FlushedStream flushed = ZlibStreamFlushedAfter(first, second);
-  const std::string whole = ZlibStream(first + second);
-  std::string damaged = flushed.Stream;
-  damaged[flushed.FlushEnd] = '\xFF'; // the next block's header names the reserved block type
-  std::string wrongCheck = whole;
-  wrongCheck.back() = static_cast<char>(wrongCheck.back() ^ 1);
-  struct Case {
-    const char* What;
-    std::string Input;
-    std::string Yield;
-  } const cases[] = {
-      {"damaged", damaged, first},
-      {"cut short", flushed.Stream.substr(0, flushed.FlushEnd), first},
-      {"cut inside the check value", whole.substr(0, whole.size() - 2), first + second},
-      {"wrong check value", wrongCheck, first + second},
-      {"not zlib", "this is not a zlib stream", ""},
-      {"preset dictionary", ZlibStreamWithDictionary(first, second), ""},
-      {"empty", "", ""},
-  };
-  for (const auto& c : cases) {
+  for (const auto& [what, input, yield] : DamagedStreams(NoisyBytes(3000), NoisyBytes(5000).substr(1000))) {
     for (const std::uint32_t declared : {0u, 8000u, 100u}) {
       platform::ByteBuffer output(16);
-      const auto inflated = InflateChunk({c.Input.data(), c.Input.size()}, output, declared);
-      EXPECT_FALSE(inflated.ReachedStreamEnd) << c.What << ", declared " << declared;
-      EXPECT_EQ(Bytes(output, inflated), c.Yield) << c.What << ", declared " << declared;
+      const auto inflated = InflateChunk({input.data(), input.size()}, output, declared);
+      EXPECT_FALSE(inflated.ReachedStreamEnd) << what << ", declared " << declared;
+      EXPECT_EQ(Bytes(output, inflated), yield) << what << ", declared " << declared;
     }
   }
 }
@@ -114,25 +60,42 @@ struct Pieces {
   }
 };
 
-TEST(InflateChunk, TheFirstRoomIsNoLargerThanTheDataCanYield) {
-  // The buffer ends holding exactly the first room: the stream fits it.
+TEST(InflateChunk, TheBufferGrowsFromTheFirstRoomOneGrowthStepAtATime) {
+  // Rooms offered: the first (the declared size, or the growth step for 0,
+  // but no more than the 1032 bytes that each input byte can yield), then one
+  // growth step (the input size rounded up to 256) at a time; the buffer ends
+  // holding exactly the room offered last, whether or not pieces may be
+  // handed over.
   struct Case {
     std::uint32_t Declared;
     std::size_t InputSize;
     std::size_t Capacity;
   } const cases[] = {
-      {0x7FFFFFFF, 100, 1032 * 100}, {0x7FFFFFFF, 301, 1032 * 301}, {103201, 100, 103200},
-      {103200, 100, 103200},         {103199, 100, 103199},
+      {1000, 100, 1000},             // right
+      {5000, 100, 5000},             // too large: only the real content is produced
+      {0, 100, 1024},                // rooms 256, 512, 768, 1024
+      {100, 300, 1124},              // rooms 100, 612, 1124
+      {0, 512, 1024},                // rooms 512, 1024
+      {999, 200, 1255},              // rooms 999, 1255
+      {0x7FFFFFFF, 100, 1032 * 100}, // far beyond what the data can yield
+      {0x7FFFFFFF, 301, 1032 * 301}, // the same, input not a multiple of 256
+      {103201, 100, 103200},         // one byte more than the data can yield
+      {103200, 100, 103200},         // exactly what it can yield
+      {103199, 100, 103199},         // one byte less
   };
   for (const auto& c : cases) {
     std::string input = ZlibStream(Repetitive);
-    input.resize(c.InputSize, 'p');
-    platform::ByteBuffer output(0);
-    Pieces pieces{output};
-    const auto inflated = InflateChunk({input.data(), input.size()}, output, c.Declared, pieces.Sink());
-    EXPECT_TRUE(inflated.ReachedStreamEnd) << c.Declared << "/" << c.InputSize;
-    EXPECT_EQ(pieces.Joined(inflated), Repetitive) << c.Declared << "/" << c.InputSize;
-    EXPECT_EQ(output.Capacity(), c.Capacity) << c.Declared << "/" << c.InputSize;
+    ASSERT_LT(input.size(), c.InputSize);
+    input.resize(c.InputSize, 'p'); // trailing bytes set the growth step
+    for (const bool handsOver : {false, true}) {
+      platform::ByteBuffer output(0);
+      Pieces pieces{output};
+      const auto inflated =
+          InflateChunk({input.data(), input.size()}, output, c.Declared, handsOver ? pieces.Sink() : InflatedPieceSink{});
+      EXPECT_TRUE(inflated.ReachedStreamEnd) << c.Declared << "/" << c.InputSize;
+      EXPECT_EQ(pieces.Joined(inflated), Repetitive) << c.Declared << "/" << c.InputSize;
+      EXPECT_EQ(output.Capacity(), c.Capacity) << c.Declared << "/" << c.InputSize << (handsOver ? ", pieces" : "");
+    }
   }
   platform::ByteBuffer output(0);
   EXPECT_EQ(InflateChunk({}, output, 0x7FFFFFFF).Produced, 0u);
@@ -181,16 +144,6 @@ TEST(InflateChunk, AStreamFarLargerThanDeclaredIsHandedOverInPieces) {
       EXPECT_LE(output.Capacity(), InflateCapacityBound(c.Input.size(), declared)) << c.What << ", declared " << declared;
     }
   }
-}
-
-TEST(InflateChunk, FailureClasses) {
-  const EZDecompressionError failure(zError(Z_VERSION_ERROR));
-  const EZLibError& asZLib = failure;
-  const Exception& asException = failure;
-  EXPECT_EQ(asZLib.ClassName(), "EZDecompressionError");
-  EXPECT_EQ(asException.Message(), "incompatible version");
-  EXPECT_NE(asException.Site().Address, nullptr);
-  EXPECT_EQ(EZLibError("x").ClassName(), "EZLibError");
 }
 
 } // namespace

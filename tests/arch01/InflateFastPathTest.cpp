@@ -4,11 +4,11 @@
 #include <vector>
 #include <zlib.h>
 
-#include "CraftedStreams.h"
 #include "arch01/InflateChunk.h"
 #include "arch01/InflaterAgreement.h"
 #include "arch01/LibdeflateInflate.h"
 #include "writers/ArchWriter.h"
+#include "writers/CraftedStreams.h"
 
 namespace {
 
@@ -61,13 +61,7 @@ std::string Joined(const Yield& yield) {
   return bytes + yield.Rest;
 }
 
-// 1000 bytes that deflate shrinks well.
-const std::string Digits = [] {
-  std::string text;
-  for (int i = 0; i < 100; ++i)
-    text += "0123456789";
-  return text;
-}();
+const std::string Digits = RepeatedDigits();
 
 TEST(InflateFastPath, StreamsThatZlibWritesOfOneCompressedBlockTakeTheFastPath) {
   const std::string small = Digits + NoisyBytes(3000) + Digits;   // one block at every level but 0

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "CraftedStreams.h"
 #include "arch01/PrefixCode.h"
+#include "writers/CraftedStreams.h"
 
 namespace {
 

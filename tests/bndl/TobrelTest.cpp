@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "support/ConsoleText.h"
+#include "support/FileTree.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "writers/BundleWriter.h"
@@ -9,7 +11,6 @@
 namespace {
 
 using namespace testing_support;
-using Tree = std::map<std::string, std::string>;
 
 const std::string TobrelBanner = Banner("Tobrel v 0.1");
 
@@ -138,9 +139,7 @@ TEST_F(Tobrel, FalseAnswersKeepTheBundleUnderDelete) {
     const auto result = RunTool("tobrel", {"f.bndl", "out", "-d"}, fresh.Path());
     EXPECT_EQ(result.StandardOutput, TobrelBanner + "Extracting: f.bndl\nExtracting failed!\n") << c.What;
     EXPECT_EQ(result.ExitCode, 0) << c.What;
-    Tree expected = c.Written;
-    expected["f.bndl"] = c.Bundle;
-    EXPECT_EQ(TreeContents(fresh.Path()), expected) << c.What;
+    EXPECT_EQ(TreeContents(fresh.Path()), With(c.Written, {{"f.bndl", c.Bundle}})) << c.What;
   }
 }
 
@@ -168,25 +167,22 @@ struct FailureCase {
 TEST_F(Tobrel, FailuresEndWithTheReport) {
   const std::string cut = MakeBundle({.Entries = {{"a", "11"}, {"b", "22"}, {"c", "333"}}});
   const FailureCase cases[] = {
-      {"shorter than a header", "BNDL\0\0\0", "Read beyond end of file.", {}},
+      {"shorter than a header", "BNDL\0\0\0", ReadBeyondEndMessage, {}},
       {"ends inside the name table",
        MakeBundle({.Entries = {{"a", "1"}}, .NameTableSize = 400}).substr(0, 30),
-       "Read beyond end of file.",
+       ReadBeyondEndMessage,
        {}},
       {"skipped table past the end",
        MakeBundle({.Entries = {{"a", "1"}}, .SkipCount = 1}).substr(0, 30),
-       "Read beyond end of file.",
+       ReadBeyondEndMessage,
        {}},
       {"skipped table past 2 GiB", WithU32At(MakeBundle({.Entries = {{"a", "1"}}}), 16, 0x20000000), "I/O error 131.", {}},
       {"cut inside the third entry",
        cut.substr(0, cut.size() - 1),
-       "Read beyond end of file.",
+       ReadBeyondEndMessage,
        {{"out/", ""}, {"out/a", "11"}, {"out/b", "22"}}},
-      {"size far beyond the file",
-       WithU32At(MakeBundle({.Entries = {{"a", "1"}}}), 32, 0xFFFFFFF0),
-       "Read beyond end of file.",
-       {}},
-      {"empty name", MakeBundle({.Entries = {{"a", "1"}, {"", "2"}}}), "File access denied.", {{"out/", ""}, {"out/a", "1"}}},
+      {"size far beyond the file", WithU32At(MakeBundle({.Entries = {{"a", "1"}}}), 32, 0xFFFFFFF0), ReadBeyondEndMessage, {}},
+      {"empty name", MakeBundle({.Entries = {{"a", "1"}, {"", "2"}}}), AccessDeniedMessage, {{"out/", ""}, {"out/a", "1"}}},
   };
   for (const auto& c : cases) {
     TempFolder fresh;
@@ -196,9 +192,7 @@ TEST_F(Tobrel, FailuresEndWithTheReport) {
     EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel", c.Message))
         << c.What << ": " << result.StandardError;
     EXPECT_EQ(result.ExitCode, 1) << c.What;
-    Tree expected = c.Written;
-    expected["f.bndl"] = c.Bundle;
-    EXPECT_EQ(TreeContents(fresh.Path()), expected) << c.What;
+    EXPECT_EQ(TreeContents(fresh.Path()), With(c.Written, {{"f.bndl", c.Bundle}})) << c.What;
   }
 }
 
@@ -206,26 +200,8 @@ TEST_F(Tobrel, OutputBelowAFileIsAnInvalidFilename) {
   Put("a.bndl", MakeBundle({.Entries = {{"x", "1"}}}));
   Put("plain", "not a folder");
   const auto result = Run({"a.bndl", "plain"});
-  EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel", "Invalid filename.")) << result.StandardError;
+  EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel", InvalidFilenameMessage)) << result.StandardError;
   EXPECT_EQ(result.ExitCode, 1);
-}
-
-TEST_F(Tobrel, FailedConsoleEndsWithTheReport) {
-  const std::string bundle = MakeBundle({.Entries = {{"x", "1"}}});
-  const std::tuple<OutputTo, std::string, bool> cases[] = {
-      {OutputTo::DevFull, "Disk full.", true}, // fails only at the final flush
-      {OutputTo::ClosedPipe, "I/O error 232.", true},
-      {OutputTo::Closed, "I/O error 6.", false}, // fails at the first line, before extracting
-  };
-  for (const auto& [output, message, extracted] : cases) {
-    TempFolder fresh;
-    WriteFileBytes(fresh / "a.bndl", bundle);
-    const auto result = RunTool("tobrel", {"a.bndl", "out"}, fresh.Path(), output);
-    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel", message))
-        << message << ": " << result.StandardError;
-    EXPECT_EQ(result.ExitCode, 1) << message;
-    EXPECT_EQ(std::filesystem::exists(fresh / "out/x"), extracted) << message;
-  }
 }
 
 } // namespace

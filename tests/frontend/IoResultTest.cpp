@@ -1,7 +1,6 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include "failures/Failures.h"
 #include "platform/posix/IoResultCodes.h"
 
 namespace {
@@ -16,43 +15,21 @@ TEST(IoResult, ErrnoMapsToWindowsNumbering) {
     std::int32_t Code;
   };
   const Case cases[] = {
-      {ENOENT, FileOperation::OpenForReading, 2},
-      {ENOENT, FileOperation::Create, 3},
-      {ENOTDIR, FileOperation::Create, 3},
-      {ENAMETOOLONG, FileOperation::Create, 3},
-      {ELOOP, FileOperation::OpenForReading, 3},
-      {EMFILE, FileOperation::OpenForReading, 4},
-      {ENFILE, FileOperation::Create, 4},
-      {EACCES, FileOperation::Create, 5},
-      {EPERM, FileOperation::Other, 5},
-      {EROFS, FileOperation::Create, 5},
-      {EISDIR, FileOperation::Create, 5},
-      {ETXTBSY, FileOperation::Create, 5},
-      {EBADF, FileOperation::Other, 6},
-      {EINVAL, FileOperation::SetPosition, 131},
-      {EINVAL, FileOperation::Other, EINVAL},
-      {ENOSPC, FileOperation::Other, 101},
-      {EDQUOT, FileOperation::Other, 101},
-      {EFBIG, FileOperation::Other, 101},
-      {EPIPE, FileOperation::Other, 232},
-      {EIO, FileOperation::Other, 1117},
+      {ENOENT, FileOperation::OpenForReading, 2}, {ENOENT, FileOperation::Create, 3},
+      {ENOTDIR, FileOperation::Create, 3},        {ENAMETOOLONG, FileOperation::Create, 3},
+      {ELOOP, FileOperation::OpenForReading, 3},  {EMFILE, FileOperation::OpenForReading, 4},
+      {ENFILE, FileOperation::Create, 4},         {EACCES, FileOperation::Create, 5},
+      {EPERM, FileOperation::Other, 5},           {EROFS, FileOperation::Create, 5},
+      {EISDIR, FileOperation::Create, 5},         {ETXTBSY, FileOperation::Create, 5},
+      {EBADF, FileOperation::Other, 6},           {EINVAL, FileOperation::SetPosition, 131},
+      {EINVAL, FileOperation::Other, EINVAL},     {ENOSPC, FileOperation::Other, 101},
+      {EDQUOT, FileOperation::Other, 101},        {EFBIG, FileOperation::Other, 101},
+      {EPIPE, FileOperation::Other, 232},         {EIO, FileOperation::Other, 1117},
       {EAGAIN, FileOperation::Other, EAGAIN},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IoResultFromErrno(c.Error, c.Operation), c.Code) << "errno " << c.Error;
   }
-}
-
-TEST(IoResult, MessagesByCode) {
-  EXPECT_EQ(IoResultMessage(2), "File not found");
-  EXPECT_EQ(IoResultMessage(3), "Invalid filename");
-  EXPECT_EQ(IoResultMessage(4), "Too many open files");
-  EXPECT_EQ(IoResultMessage(5), "File access denied");
-  EXPECT_EQ(IoResultMessage(100), "Read beyond end of file");
-  EXPECT_EQ(IoResultMessage(101), "Disk full");
-  EXPECT_EQ(IoResultMessage(106), "Invalid numeric input");
-  EXPECT_EQ(IoResultMessage(232), "I/O error 232");
-  EXPECT_EQ(IoResultMessage(-7), "I/O error -7");
 }
 
 } // namespace

@@ -3,33 +3,17 @@
 #include "frontend/FolderRule.h"
 #include "layouts/StoredNames.h"
 #include "platform/Paths.h"
+#include "support/HostileNames.h"
 
 namespace {
 
-struct PathCase {
-  const char* Path;
-  const char* FolderPart;
-  const char* Extension;
-};
-
-TEST(PathRules, FolderPartAndExtension) {
-  const PathCase cases[] = {
-      {"a.arch01", "", ".arch01"},
-      {"dir/a.BNDL", "dir/", ".BNDL"},
-      {"/abs/dir/", "/abs/dir/", ""},
-      {"noext", "", ""},
-      {"dir.d/noext", "dir.d/", ""},       // a dot before the last separator is no extension
-      {"archive.arch01.bak", "", ".bak"},
-      {".arch01", "", ".arch01"},          // a whole name that is an extension
-      {"out\\x.bndl", "", ".bndl"},        // a backslash is an ordinary character here
-      {"C:file.bndl", "", ".bndl"},        // and so is a colon
-      {"trailing.", "", "."},
-      {"", "", ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(platform::FolderPart(c.Path), c.FolderPart) << c.Path;
-    EXPECT_EQ(platform::Extension(c.Path), c.Extension) << c.Path;
-  }
+TEST(PathRules, FoldersOfThisSystemEndInASlashAlone) {
+  // The rules themselves are among the platform's tests; here, the
+  // separators this system hands them.
+  EXPECT_EQ(platform::FolderPart("a\\b/c:d.x"), "a\\b/");
+  EXPECT_EQ(platform::Extension("a\\b/c:d.x"), ".x");
+  EXPECT_EQ(platform::FolderPart("C:x.y\\noext"), "");
+  EXPECT_EQ(platform::Extension("C:x.y\\noext"), ".y\\noext");
 }
 
 TEST(PathRules, FolderRuleAddsSeparatorOrDefault) {
@@ -53,10 +37,13 @@ TEST(PathRules, StoredNamesUsePlatformSeparators) {
 }
 
 TEST(PathRules, ParentFolderPartsAreWholePartsOnly) {
-  for (const char* refused : {"..", "..\\x", "x\\..", "x/../y", "\\..\\", "a\\b/..", "../"}) {
+  for (const std::string& refused : testing_support::ParentPartNames) {
     EXPECT_TRUE(HasParentFolderPart(refused)) << refused;
   }
-  for (const char* allowed : {"", ".", "...", ". .", "....", "a..b", "..a", "a..", "\\x", "x\\\\y", ".\\x"}) {
+  for (const std::string& allowed : testing_support::DottedNames) {
+    EXPECT_FALSE(HasParentFolderPart(allowed)) << allowed;
+  }
+  for (const char* allowed : {"", ".", "\\x", "x\\\\y", ".\\x"}) {
     EXPECT_FALSE(HasParentFolderPart(allowed)) << allowed;
   }
 }

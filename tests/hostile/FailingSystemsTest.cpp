@@ -3,14 +3,18 @@
 #include <unistd.h>
 
 #include "FaultScenarios.h"
+#include "support/ConsoleText.h"
+#include "support/FileTree.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+#include "writers/ArchWriter.h"
 
 // Real faults of the system under the real programs: a full file system, a
-// folder the user may not write, an address space too small, and standard
-// output that cannot be written. Each run must end in the failure report and
-// exit code 1, with the files written before the fault intact. A fault that
-// this machine cannot make skips its test and says why.
+// folder the user may not write, an address space too small, too few file
+// handles, a zlib without memory for a stream, and standard output that
+// cannot be written. Each run must end in the failure report and exit code 1,
+// with the files written before the fault intact. A fault that this machine
+// cannot make skips its test and says why.
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool UnderSanitizers = true;
@@ -27,7 +31,6 @@ constexpr bool UnderSanitizers = false;
 namespace {
 
 using namespace testing_support;
-using Tree = std::map<std::string, std::string>;
 
 // The user "nobody" on most systems.
 constexpr unsigned UnprivilegedId = 65534;
@@ -35,8 +38,15 @@ const std::string Unprivileged = std::to_string(UnprivilegedId);
 // Folders that every user may enter and list, and only their owner write.
 constexpr auto OpenToAll = std::filesystem::perms(0755);
 
-std::string Started(const FaultScenario& scenario, const std::string& containerPath) {
-  return Banner(scenario.Title) + "Extracting: " + containerPath + "\n";
+// Checks that the run on the container at containerPath ended with the
+// failure report of the class and message, right after the container's first
+// line, and exit code 1.
+void ExpectReport(const ProgramResult& result, const FaultScenario& scenario, const std::string& containerPath,
+                  const std::string& className, const std::string& message) {
+  EXPECT_EQ(result.StandardOutput, Banner(scenario.Title) + "Extracting: " + containerPath + "\n") << scenario.Program;
+  EXPECT_TRUE(IsFailureReport(result.StandardError, className, scenario.Program, message))
+      << scenario.Program << ": " << result.StandardError;
+  EXPECT_EQ(result.ExitCode, 1) << scenario.Program;
 }
 
 // Checks what a run that a fault ended left: the outputs of a run without the
@@ -74,6 +84,13 @@ std::string UnprivilegedRunRefused() {
   return probe.ExitCode == 0 ? "" : "cannot run programs as user " + Unprivileged + ": " + probe.StandardError;
 }
 
+// Runs the scenario's tool on its container in folder, under a limit that the
+// shell's ulimit sets ("-v 1024": an address space of 1 MiB).
+ProgramResult RunLimited(const std::string& limit, const FaultScenario& scenario, const std::filesystem::path& folder) {
+  return RunCommand({"sh", "-c", "ulimit " + limit + " && exec \"$0\" \"$1\"", ToolPath(scenario.Program), scenario.Container},
+                    folder);
+}
+
 // In a mount namespace of its own, the shell mounts a file system of 64 KiB
 // on full/, links the container into it and runs the tool ($0) on the link,
 // so that the outputs land beside it. What they hold is copied to kept/
@@ -92,9 +109,7 @@ TEST(FailingSystems, AFullFileSystemIsADiskFull) {
     std::filesystem::create_directory(folder / "kept");
     const auto result = RunCommand(
         {"unshare", "-m", "sh", "-c", OnAFullFileSystem, ToolPath(scenario.Program), scenario.Container}, folder.Path());
-    EXPECT_EQ(result.StandardOutput, Started(scenario, "full/" + scenario.Container));
-    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", scenario.Program, "Disk full.")) << result.StandardError;
-    EXPECT_EQ(result.ExitCode, 1) << scenario.Program;
+    ExpectReport(result, scenario, "full/" + scenario.Container, "EInOutError", "Disk full.");
     EXPECT_TRUE(std::filesystem::is_empty(folder / "full")) << "the full file system was not the run's own";
     ExpectWrittenBeforeTheFault(OutputsBeside(scenario, folder / "kept", folder / scenario.Container), reference, scenario, true);
   }
@@ -119,10 +134,7 @@ TEST(FailingSystems, AFolderTheUserMayNotWriteIsAccessDenied) {
     std::filesystem::permissions(folder.Path(), OpenToAll);
     std::filesystem::permissions(locked, OpenToAll);
     const auto result = RunCommand(AsUnprivilegedUser({"./" + scenario.Program, "locked/" + scenario.Container}), folder.Path());
-    EXPECT_EQ(result.StandardOutput, Started(scenario, "locked/" + scenario.Container));
-    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", scenario.Program, "File access denied."))
-        << result.StandardError;
-    EXPECT_EQ(result.ExitCode, 1) << scenario.Program;
+    ExpectReport(result, scenario, "locked/" + scenario.Container, "EInOutError", AccessDeniedMessage);
     ExpectWrittenBeforeTheFault(OutputsBeside(scenario, locked, locked / scenario.Container), reference, scenario, false);
   }
 }
@@ -137,20 +149,47 @@ TEST(FailingSystems, AnAddressSpaceTooSmallIsOutOfMemory) {
     const FaultScenario& scenario = large[i];
     TempFolder folder;
     PutContainer(scenario, folder / scenario.Container);
-    const auto result = RunCommand(
-        {"sh", "-c", "ulimit -v 204800 && exec \"$0\" \"$1\"", ToolPath(scenario.Program), scenario.Container}, folder.Path());
-    EXPECT_EQ(result.StandardOutput, Started(scenario, scenario.Container));
-    EXPECT_TRUE(IsFailureReport(result.StandardError, "EOutOfMemory", scenario.Program, "Out of memory."))
-        << result.StandardError;
-    EXPECT_EQ(result.ExitCode, 1) << scenario.Program;
+    const auto result = RunLimited("-v 204800", scenario, folder.Path());
+    ExpectReport(result, scenario, scenario.Container, "EOutOfMemory", "Out of memory.");
     ExpectWrittenBeforeTheFault(OutputsBeside(scenario, folder.Path(), folder / scenario.Container), ReferenceOutputs(small[i]),
                                 scenario, false);
   }
 }
 
+TEST(FailingSystems, TooFewFileHandlesIsTooManyOpenFiles) {
+  // Standard input, output and error take three handles and the container a
+  // fourth: the first output file finds none left.
+  for (const auto& scenario : AllScenarios(64)) {
+    TempFolder folder;
+    PutContainer(scenario, folder / scenario.Container);
+    const auto result = RunLimited("-n 4", scenario, folder.Path());
+    ExpectReport(result, scenario, scenario.Container, "EInOutError", "Too many open files.");
+    EXPECT_EQ(OutputsBeside(scenario, folder.Path(), folder / scenario.Container), Tree{}) << scenario.Program;
+  }
+}
+
+TEST(FailingSystems, ZlibWithoutMemoryForAStreamIsAnEZDecompressionError) {
+  // velkor runs with a stand-in for zlib's stream setup loaded ahead of zlib,
+  // which fails as zlib does when it cannot allocate a stream's state. A chunk
+  // that is no zlib stream goes to zlib, whatever else the build inflates
+  // with.
+  const std::string archive =
+      MakeArch(OneFolder("", {StoredFile("a", "before"), ChunkedFile("c", {RawChunk("raw"), DeclaredChunk("not zlib", 100)}),
+                              StoredFile("z", "after")}));
+  TempFolder folder;
+  WriteFileBytes(folder / "f.arch01", archive);
+  const auto result =
+      RunCommand({"env", "LD_PRELOAD=" ZLIB_WITHOUT_MEMORY, ToolPath("velkor"), "f.arch01", "out"}, folder.Path());
+  EXPECT_EQ(result.StandardOutput, Console("velkor", {"Extracting: f.arch01"}));
+  EXPECT_TRUE(IsFailureReport(result.StandardError, "EZDecompressionError", "velkor", "insufficient memory."))
+      << result.StandardError;
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(TreeContents(folder.Path()), (Tree{{"f.arch01", archive}, {"out/", ""}, {"out/a", "before"}, {"out/c", "raw"}}));
+}
+
 TEST(FailingSystems, StandardOutputThatCannotBeWritten) {
-  // tobrel's runs are among its own tests; the front end is shared, but each
-  // program must reach it with its own extractor's files in the way.
+  // The front end is shared, but each program must reach it with its own
+  // extractor's files in the way.
   struct Case {
     OutputTo Output;
     std::string Message;
@@ -161,7 +200,7 @@ TEST(FailingSystems, StandardOutputThatCannotBeWritten) {
       {OutputTo::ClosedPipe, "I/O error 232.", true},
       {OutputTo::Closed, "I/O error 6.", false}, // fails at the banner: no file it opens takes standard output
   };
-  for (const auto& scenario : {ArchScenario(64), SoundBankScenario(64)}) {
+  for (const auto& scenario : AllScenarios(64)) {
     const Tree reference = ReferenceOutputs(scenario);
     for (const auto& c : cases) {
       TempFolder folder;

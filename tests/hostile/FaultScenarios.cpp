@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ConsoleText.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "writers/ArchWriter.h"
@@ -49,14 +50,14 @@ void PutContainer(const FaultScenario& scenario, const std::filesystem::path& pa
   std::filesystem::resize_file(path, scenario.Head.size() + scenario.LastSize);
 }
 
-std::map<std::string, std::string> OutputsBeside(const FaultScenario& scenario, const std::filesystem::path& folder,
-                                                 const std::filesystem::path& containerPath) {
+Tree OutputsBeside(const FaultScenario& scenario, const std::filesystem::path& folder,
+                   const std::filesystem::path& containerPath) {
   EXPECT_EQ(std::filesystem::file_size(containerPath), scenario.Head.size() + scenario.LastSize) << scenario.Program;
   std::filesystem::remove(containerPath);
   return TreeContents(folder);
 }
 
-std::map<std::string, std::string> ReferenceOutputs(const FaultScenario& scenario) {
+Tree ReferenceOutputs(const FaultScenario& scenario) {
   TempFolder folder;
   PutContainer(scenario, folder / scenario.Container);
   const auto result = RunTool(scenario.Program, {scenario.Container}, folder.Path());

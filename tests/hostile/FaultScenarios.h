@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "support/FileTree.h"
 
 namespace testing_support {
 
@@ -30,10 +31,10 @@ void PutContainer(const FaultScenario& scenario, const std::filesystem::path& pa
 
 // Everything below folder, as TreeContents gives it, except the container at
 // containerPath, which is checked for its size and then removed unread.
-std::map<std::string, std::string> OutputsBeside(const FaultScenario& scenario, const std::filesystem::path& folder,
-                                                 const std::filesystem::path& containerPath);
+Tree OutputsBeside(const FaultScenario& scenario, const std::filesystem::path& folder,
+                   const std::filesystem::path& containerPath);
 
 // The files a run without any fault writes beside the container.
-std::map<std::string, std::string> ReferenceOutputs(const FaultScenario& scenario);
+Tree ReferenceOutputs(const FaultScenario& scenario);
 
 } // namespace testing_support

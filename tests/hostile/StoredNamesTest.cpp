@@ -1,6 +1,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "support/ConsoleText.h"
+#include "support/FileTree.h"
+#include "support/HostileNames.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "writers/ArchWriter.h"
@@ -14,11 +17,7 @@
 namespace {
 
 using namespace testing_support;
-using Tree = std::map<std::string, std::string>;
-
 const std::string Data = "entry data";
-const std::string AccessDenied = "File access denied.";
-const std::string InvalidFilename = "Invalid filename.";
 
 // What one run leaves in its work folder besides the container.
 struct Outcome {
@@ -62,10 +61,7 @@ void ExpectOutcome(const std::string& program, const std::string& title, const s
   }
   EXPECT_EQ(result.StandardOutput, output) << what;
 
-  Tree expectedTree = {{"work/", ""}, {"work/" + container, bytes}};
-  for (const auto& [path, content] : TreeOf(expected))
-    expectedTree["work/" + path] = content;
-  EXPECT_EQ(TreeContents(around.Path()), expectedTree) << what;
+  EXPECT_EQ(TreeContents(around.Path()), Below("work/", With(TreeOf(expected), {{container, bytes}}))) << what;
 }
 
 struct NameCase {
@@ -79,41 +75,38 @@ const std::string Controls = "\x01\x1b\x7f\t\r\n\xe9";
 const std::string Long255(255, 'n');
 const std::string Long300(300, 'n');
 
-const NameCase Cases[] = {
-    // A part that is exactly "..", split at either separator, is refused. The
-    // archive's folder "d" is made before its file's name is looked at.
-    {"..", Refused(), Refused(), Refused("out/d/")},
-    {"..\\x", Refused(), Refused(), Refused("out/d/")},
-    {"x\\..", Refused(), Refused(), Refused("out/d/")},
-    {"x/../y", Refused(), Refused(), Refused("out/d/")},
-    {"\\..\\", Refused(), Refused(), Refused("out/d/")},
-    {"a\\..\\..\\x", Refused(), Refused(), Refused("out/d/")},
-    // Dots that do not make a whole ".." part are ordinary names.
-    {"...", Written("out/..."), Written("out/.../f"), Written("out/d/...")},
-    {". .", Written("out/. ."), Written("out/. ./f"), Written("out/d/. .")},
-    {"....", Written("out/...."), Written("out/..../f"), Written("out/d/....")},
-    {"a..b", Written("out/a..b"), Written("out/a..b/f"), Written("out/d/a..b")},
-    {"..a", Written("out/..a"), Written("out/..a/f"), Written("out/d/..a")},
-    {"a..", Written("out/a.."), Written("out/a../f"), Written("out/d/a..")},
-    {".. ", Written("out/.. "), Written("out/.. /f"), Written("out/d/.. ")},
-    // "." names the folder it stands in: no file can be made there.
-    {".", Fails(AccessDenied, "out/"), Written("out/f"), Fails(AccessDenied, "out/d/")},
-    // A leading separator or a drive stays below the output folder.
-    {"\\x", Written("out/x"), Written("out/x/f"), Written("out/d/x")},
-    {"/x", Written("out/x"), Written("out/x/f"), Written("out/d/x")},
-    {"C:\\x", Written("out/C:/x"), Written("out/C:/x/f"), Fails(InvalidFilename, "out/d/")},
-    // Empty parts and trailing separators: a file name that ends in a
-    // separator names a folder; the archive makes no folders for file names.
-    {"a\\\\b", Written("out/a/b"), Written("out/a/b/f"), Fails(InvalidFilename, "out/d/")},
-    {"", Fails(AccessDenied, "out/"), Written("out/f"), Fails(AccessDenied, "out/d/")},
-    {"x\\", Fails(AccessDenied, "out/x/"), Written("out/x/f"), Fails(AccessDenied, "out/d/")},
-    {"x/", Fails(AccessDenied, "out/x/"), Written("out/x/f"), Fails(AccessDenied, "out/d/")},
-    // Bytes are used as stored; a part longer than the file system takes is
-    // refused by it.
-    {Controls, Written("out/" + Controls), Written("out/" + Controls + "/f"), Written("out/d/" + Controls)},
-    {Long255, Written("out/" + Long255), Written("out/" + Long255 + "/f"), Written("out/d/" + Long255)},
-    {Long300, Fails(InvalidFilename, "out/"), Fails(InvalidFilename, "out/"), Fails(InvalidFilename, "out/d/")},
-};
+// Every case: each name with a ".." part, each name with dots that make no
+// such part, then the names below.
+const std::vector<NameCase> Cases = [] {
+  std::vector<NameCase> cases;
+  // The archive's folder "d" is made before its file's name is looked at.
+  for (const std::string& name : ParentPartNames)
+    cases.push_back({name, Refused(), Refused(), Refused("out/d/")});
+  for (const std::string& name : DottedNames)
+    cases.push_back({name, Written("out/" + name), Written("out/" + name + "/f"), Written("out/d/" + name)});
+  const NameCase others[] = {
+      // "." names the folder it stands in: no file can be made there.
+      {".", Fails(AccessDeniedMessage, "out/"), Written("out/f"), Fails(AccessDeniedMessage, "out/d/")},
+      // A leading separator or a drive stays below the output folder.
+      {"\\x", Written("out/x"), Written("out/x/f"), Written("out/d/x")},
+      {"/x", Written("out/x"), Written("out/x/f"), Written("out/d/x")},
+      {"C:\\x", Written("out/C:/x"), Written("out/C:/x/f"), Fails(InvalidFilenameMessage, "out/d/")},
+      // Empty parts and trailing separators: a file name that ends in a
+      // separator names a folder; the archive makes no folders for file names.
+      {"a\\\\b", Written("out/a/b"), Written("out/a/b/f"), Fails(InvalidFilenameMessage, "out/d/")},
+      {"", Fails(AccessDeniedMessage, "out/"), Written("out/f"), Fails(AccessDeniedMessage, "out/d/")},
+      {"x\\", Fails(AccessDeniedMessage, "out/x/"), Written("out/x/f"), Fails(AccessDeniedMessage, "out/d/")},
+      {"x/", Fails(AccessDeniedMessage, "out/x/"), Written("out/x/f"), Fails(AccessDeniedMessage, "out/d/")},
+      // Bytes are used as stored; a part longer than the file system takes is
+      // refused by it.
+      {Controls, Written("out/" + Controls), Written("out/" + Controls + "/f"), Written("out/d/" + Controls)},
+      {Long255, Written("out/" + Long255), Written("out/" + Long255 + "/f"), Written("out/d/" + Long255)},
+      {Long300, Fails(InvalidFilenameMessage, "out/"), Fails(InvalidFilenameMessage, "out/"),
+       Fails(InvalidFilenameMessage, "out/d/")},
+  };
+  cases.insert(cases.end(), std::begin(others), std::end(others));
+  return cases;
+}();
 
 std::string Shown(const std::string& name) { return ::testing::PrintToString(name) + ": "; }
 

@@ -56,39 +56,55 @@ TEST(CommandLine, TwoByteCharactersAreTakenWhole) {
   EXPECT_EQ(SplitCommandLine("t a\x81", ShiftJisLike), (Words{"t", "a\x81"}));
 }
 
+// The separators of each system's paths.
+const char* const PosixSeparators = "/";
+const char* const WindowsSeparators = "\\:";
+
 struct PathCase {
   const char* Path;
+  const char* Separators;
   const char* FolderPart;
   const char* Extension;
 };
 
-TEST(PathRules, WindowsFolderPartAndExtension) {
+TEST(PathRules, FolderPartAndExtensionForEachSystemsSeparators) {
   const PathCase cases[] = {
-      {"a.arch01", "", ".arch01"},
-      {"dir\\a.BNDL", "dir\\", ".BNDL"},
-      {"C:file.bndl", "C:", ".bndl"},      // a bare drive is a folder part
-      {"C:\\x.y\\noext", "C:\\x.y\\", ""}, // a dot before the last separator is no extension
-      {"a.b:c", "a.b:", ""},
-      {"archive.arch01.bak", "", ".bak"},
-      {".bndl", "", ".bndl"},
-      {"dir/a.bndl", "", ".bndl"}, // "/" is not one of the separators asked for
-      {"\\\\server\\share\\", "\\\\server\\share\\", ""},
-      {"", "", ""},
+      {"a.arch01", PosixSeparators, "", ".arch01"},
+      {"dir/a.BNDL", PosixSeparators, "dir/", ".BNDL"},
+      {"/abs/dir/", PosixSeparators, "/abs/dir/", ""},
+      {"noext", PosixSeparators, "", ""},
+      {"dir.d/noext", PosixSeparators, "dir.d/", ""}, // a dot before the last separator is no extension
+      {"archive.arch01.bak", PosixSeparators, "", ".bak"},
+      {".arch01", PosixSeparators, "", ".arch01"},   // a whole name that is an extension
+      {"out\\x.bndl", PosixSeparators, "", ".bndl"}, // a backslash is an ordinary character here
+      {"C:file.bndl", PosixSeparators, "", ".bndl"}, // and so is a colon
+      {"trailing.", PosixSeparators, "", "."},
+      {"", PosixSeparators, "", ""},
+      {"a.arch01", WindowsSeparators, "", ".arch01"},
+      {"dir\\a.BNDL", WindowsSeparators, "dir\\", ".BNDL"},
+      {"C:file.bndl", WindowsSeparators, "C:", ".bndl"},      // a bare drive is a folder part
+      {"C:\\x.y\\noext", WindowsSeparators, "C:\\x.y\\", ""}, // a dot before the last separator is no extension
+      {"a.b:c", WindowsSeparators, "a.b:", ""},
+      {"archive.arch01.bak", WindowsSeparators, "", ".bak"},
+      {".bndl", WindowsSeparators, "", ".bndl"},
+      {"dir/a.bndl", WindowsSeparators, "", ".bndl"}, // "/" is not one of the separators asked for
+      {"\\\\server\\share\\", WindowsSeparators, "\\\\server\\share\\", ""},
+      {"", WindowsSeparators, "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FolderPartOf(c.Path, "\\:", NoLeadBytes), c.FolderPart) << c.Path;
-    EXPECT_EQ(ExtensionOf(c.Path, "\\:", NoLeadBytes), c.Extension) << c.Path;
+    EXPECT_EQ(FolderPartOf(c.Path, c.Separators, NoLeadBytes), c.FolderPart) << c.Path << " with " << c.Separators;
+    EXPECT_EQ(ExtensionOf(c.Path, c.Separators, NoLeadBytes), c.Extension) << c.Path << " with " << c.Separators;
   }
 }
 
 TEST(PathRules, SecondBytesAreNeverSeparatorsOrDots) {
   // 0x95 0x5C is one character whose second byte is a backslash.
-  EXPECT_EQ(FolderPartOf("dir\\\x95\\x.bndl", "\\:", ShiftJisLike), "dir\\");
-  EXPECT_EQ(FolderPartOf("dir\\\x95\\x.bndl", "\\:", NoLeadBytes), "dir\\\x95\\");
-  EXPECT_EQ(ExtensionOf("a.b\x95\\c", "\\:", ShiftJisLike), ".b\x95\\c");
-  EXPECT_EQ(ExtensionOf("a.b\x95\\c", "\\:", NoLeadBytes), "");
-  EXPECT_EQ(ExtensionOf("ab\x95.", "\\:", ShiftJisLike), ""); // 0x95 0x2E: no dot
-  EXPECT_EQ(FolderPartOf("x:\x81:", "\\:", ShiftJisLike), "x:");
+  EXPECT_EQ(FolderPartOf("dir\\\x95\\x.bndl", WindowsSeparators, ShiftJisLike), "dir\\");
+  EXPECT_EQ(FolderPartOf("dir\\\x95\\x.bndl", WindowsSeparators, NoLeadBytes), "dir\\\x95\\");
+  EXPECT_EQ(ExtensionOf("a.b\x95\\c", WindowsSeparators, ShiftJisLike), ".b\x95\\c");
+  EXPECT_EQ(ExtensionOf("a.b\x95\\c", WindowsSeparators, NoLeadBytes), "");
+  EXPECT_EQ(ExtensionOf("ab\x95.", WindowsSeparators, ShiftJisLike), ""); // 0x95 0x2E: no dot
+  EXPECT_EQ(FolderPartOf("x:\x81:", WindowsSeparators, ShiftJisLike), "x:");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "failures/Failures.h"
 #include "platform/Files.h"
+#include "support/FileTree.h"
 #include "support/TempFolder.h"
 
 // A file open for reading reads ahead and keeps its position and size itself;
@@ -150,8 +151,7 @@ TEST(FolderChains, MakesEachMissingFolderOfTheChain) {
   for (const std::string relative : {"a/b/c/", "a/b/c/", "a/", "a/d/", "taken/"})
     chains.Create(root + relative);
   EXPECT_EQ(TreeContents(folder.Path()),
-            (std::map<std::string, std::string>{
-                {"a/", ""}, {"a/b/", ""}, {"a/b/c/", ""}, {"a/d/", ""}, {"taken", "a file, not a folder"}}));
+            (Tree{{"a/", ""}, {"a/b/", ""}, {"a/b/c/", ""}, {"a/d/", ""}, {"taken", "a file, not a folder"}}));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "support/ConsoleText.h"
+#include "support/FileTree.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "writers/BundleWriter.h"
@@ -15,7 +17,6 @@
 namespace {
 
 using namespace testing_support;
-using Tree = std::map<std::string, std::string>;
 
 struct Link {
   std::string Name;
@@ -72,7 +73,7 @@ TEST(OverwrittenContainer, BundleReadsOnFromWhatItNowHolds) {
     const std::string started = Banner("Tobrel v 0.1") + "Extracting: x.bndl\n";
     EXPECT_EQ(result.StandardOutput, c.Finished ? started + "Extracting finished...\n" : started) << c.What;
     EXPECT_TRUE(c.Finished ? result.StandardError.empty()
-                           : IsFailureReport(result.StandardError, "EInOutError", "tobrel", "Read beyond end of file."))
+                           : IsFailureReport(result.StandardError, "EInOutError", "tobrel", ReadBeyondEndMessage))
         << c.What << ": " << result.StandardError;
     EXPECT_EQ(result.ExitCode, c.Finished ? 0 : 1) << c.What;
     EXPECT_EQ(TreeContents(folder.Path()), c.Written) << c.What;
@@ -95,8 +96,7 @@ TEST(OverwrittenContainer, SoundBankReadsOnFromWhatItNowHolds) {
     MakeLinks(folder, {{"bank.snd1.wav", "bank.snd", hard}});
     const auto result = RunTool("miskan", {"bank.snd"}, folder.Path());
     EXPECT_EQ(result.StandardOutput, Banner("Miskan v 0.1") + "Extracting: bank.snd\n") << hard;
-    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "miskan", "Read beyond end of file."))
-        << result.StandardError;
+    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "miskan", ReadBeyondEndMessage)) << result.StandardError;
     EXPECT_EQ(result.ExitCode, 1) << hard;
     Tree written{{"bank.snd", secondWave}, {"bank.snd0.wav", firstWave}};
     if (hard) written["bank.snd1.wav"] = secondWave;

@@ -3,6 +3,8 @@
 #include <sndfile.h>
 #include <span>
 
+#include "support/ConsoleText.h"
+#include "support/FileTree.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "writers/SoundBankWriter.h"
@@ -10,7 +12,6 @@
 namespace {
 
 using namespace testing_support;
-using Tree = std::map<std::string, std::string>;
 
 const std::string MiskanBanner = Banner("Miskan v 0.1");
 
@@ -221,14 +222,13 @@ TEST_F(Miskan, FailuresEndWithTheReportAndKeepEarlierFiles) {
     std::string FolderInTheWay = "";
   };
   const Case cases[] = {
-      {"shorter than its header", bank.substr(0, 283), "Read beyond end of file.", 0},
-      {"first entry beyond the end", MakeSoundBank({.FirstEntryOffset = 5000, .EntryCount = 1}), "Read beyond end of file.", 0},
+      {"shorter than its header", bank.substr(0, 283), ReadBeyondEndMessage, 0},
+      {"first entry beyond the end", MakeSoundBank({.FirstEntryOffset = 5000, .EntryCount = 1}), ReadBeyondEndMessage, 0},
       {"first entry at 2 GiB", MakeSoundBank({.FirstEntryOffset = 0x80000000}), "I/O error 131.", 0},
-      {"cut inside the third sound", bank.substr(0, bank.size() - 1), "Read beyond end of file.", 2},
-      {"cut inside the third header", bank.substr(0, thirdHeader + 39), "Read beyond end of file.", 2},
-      {"largest sound a header holds", MakeSoundBank({.Entries = {{Sound(30, 1), Mono8, 0xFFFFFFC3}}}),
-       "Read beyond end of file.", 0},
-      {"output name taken by a folder", bank, "File access denied.", 1, "f.dat1.wav"},
+      {"cut inside the third sound", bank.substr(0, bank.size() - 1), ReadBeyondEndMessage, 2},
+      {"cut inside the third header", bank.substr(0, thirdHeader + 39), ReadBeyondEndMessage, 2},
+      {"largest sound a header holds", MakeSoundBank({.Entries = {{Sound(30, 1), Mono8, 0xFFFFFFC3}}}), ReadBeyondEndMessage, 0},
+      {"output name taken by a folder", bank, AccessDeniedMessage, 1, "f.dat1.wav"},
   };
   for (const auto& c : cases) {
     TempFolder fresh;

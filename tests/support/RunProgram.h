@@ -6,13 +6,6 @@
 
 namespace testing_support {
 
-// What ends every line the tools print on this system.
-#ifdef _WIN32
-inline const std::string LineEnd = "\r\n";
-#else
-inline const std::string LineEnd = "\n";
-#endif
-
 struct ProgramResult {
   std::string StandardOutput;
   std::string StandardError;
@@ -43,11 +36,5 @@ ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std:
 ProgramResult RunCommandLine(const std::string& commandLine, const std::filesystem::path& workingFolder,
                              OutputTo output = OutputTo::Capture);
 #endif
-
-// The four banner lines of a tool, as it prints them.
-std::string Banner(const std::string& title);
-
-// Matches a whole failure report of the class and message in the module.
-bool IsFailureReport(const std::string& text, const std::string& className, const std::string& program, const std::string& message);
 
 } // namespace testing_support

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 
 namespace testing_support {
@@ -24,10 +23,5 @@ private:
 std::string ReadFileBytes(const std::filesystem::path& path);
 // Writes the bytes, making the folders above the file first.
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
-
-// Every regular file below root, by its path relative to root, with its bytes;
-// folders are listed by their relative path with a trailing "/" and no bytes.
-// Paths use "/" between their parts on every system.
-std::map<std::string, std::string> TreeContents(const std::filesystem::path& root);
 
 } // namespace testing_support

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "WindowsRuns.h"
+#include "support/ConsoleText.h"
+#include "support/FileTree.h"
+#include "support/TempFolder.h"
 #include "writers/BundleWriter.h"
 
 // The command line as the system hands it over, split by the tool itself:
@@ -19,16 +22,16 @@ using namespace windows_testing;
 const std::string NotFound = "Input file not found or file was not specified!";
 
 // Every run starts from these files.
-const Tree Start = {{"a.bndl", OneEntry("x", "1")},
-                    {"my file.bndl", OneEntry("y", "2")},
+const Tree Start = {{"a.bndl", OneEntryBundle("x", "1")},
+                    {"my file.bndl", OneEntryBundle("y", "2")},
                     {"in/", ""},
-                    {"in/b.bndl", OneEntry("z", "3")},
-                    {"notes.TXT", OneEntry("t", "4")},
-                    {"noext", OneEntry("t", "4")},
-                    {"a.bndl.bak", OneEntry("t", "4")},
+                    {"in/b.bndl", OneEntryBundle("z", "3")},
+                    {"notes.TXT", OneEntryBundle("t", "4")},
+                    {"noext", OneEntryBundle("t", "4")},
+                    {"a.bndl.bak", OneEntryBundle("t", "4")},
                     {"folder.bndl/", ""},
                     {"dir.x/", ""},
-                    {"dir.x/noext", OneEntry("t", "4")}};
+                    {"dir.x/noext", OneEntryBundle("t", "4")}};
 
 struct Case {
   std::string Typed;
@@ -139,10 +142,10 @@ TEST(WindowsCommandLine, TheProgramPathIsArgumentZero) {
 
 TEST(WindowsCommandLine, BatchAloneWalksTheCurrentFolder) {
   TempFolder folder;
-  WriteFileBytes(folder / "x/a.bndl", OneEntry("a1", "1"));
+  WriteFileBytes(folder / "x/a.bndl", OneEntryBundle("a1", "1"));
   const auto result = RunTyped("tobrel", "-batch", folder.Path());
   EXPECT_EQ(result.StandardOutput, Console("tobrel", BatchLines("bndl", {"Extracting successfull: .\\x\\a.bndl"})));
-  EXPECT_EQ(TreeContents(folder.Path()), (Tree{{"x/", ""}, {"x/a.bndl", OneEntry("a1", "1")}, {"x/a1", "1"}}));
+  EXPECT_EQ(TreeContents(folder.Path()), (Tree{{"x/", ""}, {"x/a.bndl", OneEntryBundle("a1", "1")}, {"x/a1", "1"}}));
 }
 
 TEST(WindowsCommandLine, DriveRelativeInputExtractsIntoTheDrivesRoot) {
@@ -153,11 +156,11 @@ TEST(WindowsCommandLine, DriveRelativeInputExtractsIntoTheDrivesRoot) {
   std::filesystem::remove(written);
   TempFolder folder;
   ASSERT_EQ(folder.Path().root_name(), "C:");
-  WriteFileBytes(folder / "a.bndl", OneEntry(entry, "root"));
+  WriteFileBytes(folder / "a.bndl", OneEntryBundle(entry, "root"));
   const auto result = RunTyped("tobrel", "C:a.bndl", folder.Path());
   EXPECT_EQ(result.StandardOutput, Console("tobrel", {"Extracting: C:a.bndl", "Extracting finished..."}));
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(TreeContents(folder.Path()), (Tree{{"a.bndl", OneEntry(entry, "root")}}));
+  EXPECT_EQ(TreeContents(folder.Path()), (Tree{{"a.bndl", OneEntryBundle(entry, "root")}}));
   EXPECT_TRUE(std::filesystem::exists(written));
   if (std::filesystem::exists(written)) {
     EXPECT_EQ(ReadFileBytes(written), "root");

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "WindowsRuns.h"
+#include "support/ConsoleText.h"
+#include "support/FileTree.h"
+#include "support/TempFolder.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
 #include "writers/ByteWriter.h"
+#include "writers/SoundBankWriter.h"
 
 // The failure report on standard error: its three lines in the console's
 // code page, the system's own error codes as I/O result codes, exit code 1,
@@ -17,10 +21,6 @@ namespace {
 
 using namespace testing_support;
 using namespace windows_testing;
-
-const std::string Beyond = "Read beyond end of file.";
-const std::string InvalidFilename = "Invalid filename.";
-const std::string AccessDenied = "File access denied.";
 
 struct ReportCase {
   const char* What;
@@ -56,33 +56,33 @@ TEST(WindowsFailureReport, ContainersAndOutputsThatFail) {
        "f.bndl out -d",
        {{"f.bndl", cut.substr(0, cut.size() - 1)}},
        started,
-       Beyond,
+       ReadBeyondEndMessage,
        {{"out/", ""}, {"out/a", "11"}, {"out/b", "22"}}},
       {"a skipped table past 2 GiB: the system refuses the negative position",
        "tobrel",
        "f.bndl out",
-       {{"f.bndl", WithU32At(OneEntry("a", "1"), 16, 0x20000000)}},
+       {{"f.bndl", WithU32At(OneEntryBundle("a", "1"), 16, 0x20000000)}},
        started,
        "I/O error 131."},
       {"an output folder that is a file",
        "tobrel",
        "f.bndl plain",
-       {{"f.bndl", OneEntry("x", "1")}, {"plain", "a file"}},
+       {{"f.bndl", OneEntryBundle("x", "1")}, {"plain", "a file"}},
        started,
-       InvalidFilename},
+       InvalidFilenameMessage},
       {"a name with \"/\" alone: no folder is made for it",
        "tobrel",
        "f.bndl out",
-       {{"f.bndl", OneEntry("one/g", "1")}},
+       {{"f.bndl", OneEntryBundle("one/g", "1")}},
        started,
-       InvalidFilename,
+       InvalidFilenameMessage,
        {{"out/", ""}}},
       {"an empty name names the output folder",
        "tobrel",
        "f.bndl out",
        {{"f.bndl", MakeBundle({.Entries = {{"a", "1"}, {"", "2"}}})}},
        started,
-       AccessDenied,
+       AccessDeniedMessage,
        {{"out/", ""}, {"out/a", "1"}}},
       {"a name the system does not take",
        "tobrel",
@@ -96,27 +96,27 @@ TEST(WindowsFailureReport, ContainersAndOutputsThatFail) {
        "-batch src out",
        {{"src/", ""}, {"src/cut.bndl", cut.substr(0, 30)}},
        {"Extracting bndl files started...", std::string(32, '-')},
-       Beyond},
+       ReadBeyondEndMessage},
       {"an archive cut inside its stored data",
        "velkor",
        "f.arch01 out -d",
        {{"f.arch01", twoStored.substr(0, twoStored.size() - 1)}},
        {"Extracting: f.arch01"},
-       Beyond,
+       ReadBeyondEndMessage,
        {{"out/", ""}, {"out/d/", ""}, {"out/d/x", "xx"}}},
       {"a bank cut inside its third sound",
        "miskan",
        "in\\f.dat",
        {{"in/", ""}, {"in/f.dat", bank.substr(0, bank.size() - 1)}},
        {"Extracting: in\\f.dat"},
-       Beyond,
+       ReadBeyondEndMessage,
        {{"in/f.dat0.wav", WaveFile(sounds[0])}, {"in/f.dat1.wav", WaveFile(sounds[1])}}},
       {"a sound's name taken by a folder",
        "miskan",
        "f.dat",
        {{"f.dat", bank}, {"f.dat1.wav/", ""}},
        {"Extracting: f.dat"},
-       AccessDenied,
+       AccessDeniedMessage,
        {{"f.dat0.wav", WaveFile(sounds[0])}}},
   };
   for (const auto& c : cases)
@@ -125,7 +125,7 @@ TEST(WindowsFailureReport, ContainersAndOutputsThatFail) {
 
 TEST(WindowsFailureReport, AContainerHeldWithoutSharing) {
   TempFolder folder;
-  const std::string bundle = OneEntry("x", "1");
+  const std::string bundle = OneEntryBundle("x", "1");
   WriteFileBytes(folder / "a.bndl", bundle);
   const HANDLE held = ::CreateFileA((folder / "a.bndl").string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -147,7 +147,7 @@ TEST(WindowsFailureReport, StandardOutputThatCannotBeWritten) {
   };
   for (const auto& [output, message, extracted] : cases) {
     TempFolder folder;
-    WriteFileBytes(folder / "a.bndl", OneEntry("x", "1"));
+    WriteFileBytes(folder / "a.bndl", OneEntryBundle("x", "1"));
     const auto result = RunTyped("tobrel", "a.bndl out", folder.Path(), output);
     EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel.exe", message))
         << message << ": " << result.StandardError;
@@ -164,10 +164,11 @@ TEST(WindowsFailureReport, IsWrittenInTheConsolesCodePage) {
   TempFolder folder;
   const std::string copy = folder.Path().string() + "\\tobr\xE9l.exe";
   ASSERT_NE(::CopyFileA(ToolPath("tobrel").c_str(), copy.c_str(), TRUE), 0);
-  WriteFileBytes(folder.Path() / L"caf\u00E9.bndl", OneEntry("x", "1").substr(0, 30));
+  WriteFileBytes(folder.Path() / L"caf\u00E9.bndl", OneEntryBundle("x", "1").substr(0, 30));
   const auto result = RunCommandLine("\"" + copy + "\" caf\xE9.bndl", folder.Path());
   EXPECT_EQ(result.StandardOutput, Console("tobrel", {"Extracting: caf\xE9.bndl"}));
-  EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobr\x82l.exe", Beyond)) << result.StandardError;
+  EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobr\x82l.exe", ReadBeyondEndMessage))
+      << result.StandardError;
   EXPECT_EQ(result.ExitCode, 1);
 }
 

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "WindowsRuns.h"
+#include "support/ConsoleText.h"
+#include "support/FileTree.h"
+#include "support/HostileNames.h"
+#include "support/TempFolder.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
+#include "writers/DamagedStreams.h"
+#include "writers/SoundBankWriter.h"
 
 // The main paths of each tool on Windows: stored names with "\" as their
 // separator, entries byte-exact, names with a ".." part refused without a
@@ -29,12 +35,8 @@ void ExpectExtraction(const std::string& tool, const std::string& container, con
   EXPECT_EQ(result.StandardOutput, Done(tool, container, extracted)) << what;
   EXPECT_EQ(result.StandardError, "") << what;
   EXPECT_EQ(result.ExitCode, 0) << what;
-  Tree expected{{"work/", ""}};
-  if (!extracted) expected["work/" + container] = bytes;
-  for (const auto& [path, data] : written)
-    expected["work/out/" + path] = data;
-  if (!written.empty()) expected["work/out/"] = "";
-  EXPECT_EQ(TreeContents(around.Path()), expected) << what;
+  const Tree kept = extracted ? Tree{} : Tree{{container, bytes}};
+  EXPECT_EQ(TreeContents(around.Path()), Below("work/", With(kept, written.empty() ? Tree{} : Below("out/", written)))) << what;
 }
 
 TEST(WindowsTobrel, ExtractsEveryEntryUnderItsStoredName) {
@@ -61,8 +63,7 @@ TEST(WindowsTobrel, ExtractsEveryEntryUnderItsStoredName) {
 }
 
 TEST(WindowsStoredNames, ParentPartsAreRefusedAndNothingLeavesTheOutputFolder) {
-  const std::string refused[] = {"..", "..\\x", "x\\..", "x/../y", "\\..\\", "a\\..\\..\\x", "..\\..\\..\\..\\tools-escape"};
-  for (const auto& name : refused) {
+  for (const std::string& name : ParentPartNames) {
     ExpectExtraction("tobrel", "f.bndl", MakeBundle({.Entries = {{"a", "1"}, {name, "2"}}}), false, {{"a", "1"}},
                      "entry " + name);
     ExpectExtraction("velkor", "f.arch01",
@@ -71,8 +72,13 @@ TEST(WindowsStoredNames, ParentPartsAreRefusedAndNothingLeavesTheOutputFolder) {
     ExpectExtraction("velkor", "f.arch01", MakeArch({.Folders = {{.Name = name, .Files = {{.Name = "f", .Data = "2"}}}}}), false,
                      {}, "folder " + name);
   }
-  // Dots that make no whole ".." part are names like any other.
-  for (const std::string name : {"a..b", "..a", "x\\..y"}) {
+  // Dots that make no whole ".." part are names like any other. The system
+  // drops a dot or a blank at a name's end, so those names are left out.
+  std::vector<std::string> dotted{"x\\..y"};
+  for (const std::string& name : DottedNames) {
+    if (!name.ends_with('.') && !name.ends_with(' ')) dotted.push_back(name);
+  }
+  for (const std::string& name : dotted) {
     const std::string path = Slashed(name);
     Tree written{{path, "2"}};
     if (path.find('/') != std::string::npos) written[path.substr(0, path.find('/') + 1)] = "";
@@ -80,27 +86,17 @@ TEST(WindowsStoredNames, ParentPartsAreRefusedAndNothingLeavesTheOutputFolder) {
   }
 }
 
-// Text that deflate shrinks well.
-const std::string Repetitive = [] {
-  std::string text;
-  for (int i = 0; i < 100; ++i)
-    text += "0123456789";
-  return text;
-}();
-
-ArchFileRecord Chunked(const std::string& name, const std::vector<ArchChunk>& chunks) {
-  return {.Name = name, .PackMethod = 9, .Data = ChunkRun(chunks)};
-}
+const std::string Repetitive = RepeatedDigits();
 
 TEST(WindowsVelkor, StoredAndChunkedEntriesByteExact) {
   const std::string noisy = NoisyBytes(70000);
   const std::string archive =
       MakeArch({.Folders = {{.Name = "s", .Files = {{.Name = "stored", .Data = noisy}, {.Name = "empty", .Data = ""}}},
                             {.Name = "p\\q",
-                             .Files = {Chunked("raw", {RawChunk("12345"), RawChunk(""), RawChunk("678")}),
-                                       Chunked("zlib", {CompressedChunk(Repetitive, 9), CompressedChunk(noisy, 1)}),
-                                       Chunked("mixed", {RawChunk("head"), CompressedChunk(Repetitive, 0), RawChunk("tail")}),
-                                       Chunked("beyond 65536", {CompressedChunk(noisy + noisy)})}}}});
+                             .Files = {ChunkedFile("raw", {RawChunk("12345"), RawChunk(""), RawChunk("678")}),
+                                       ChunkedFile("zlib", {CompressedChunk(Repetitive, 9), CompressedChunk(noisy, 1)}),
+                                       ChunkedFile("mixed", {RawChunk("head"), CompressedChunk(Repetitive, 0), RawChunk("tail")}),
+                                       ChunkedFile("beyond 65536", {CompressedChunk(noisy + noisy)})}}}});
   ExpectExtraction("velkor", "f.arch01", archive, true,
                    {{"s/", ""},
                     {"s/stored", noisy},
@@ -114,18 +110,18 @@ TEST(WindowsVelkor, StoredAndChunkedEntriesByteExact) {
                    "archive");
 }
 
-TEST(WindowsVelkor, ADamagedChunkIsWrittenAsFarAsItGoes) {
+TEST(WindowsVelkor, DamagedChunksAreWrittenAsFarAsTheyGo) {
+  // One file for each damaged stream, in one archive: the extraction goes on
+  // to the end and fails.
   const std::string first = NoisyBytes(3000);
-  const FlushedStream flushed = ZlibStreamFlushedAfter(first, Repetitive);
-  std::string damaged = flushed.Stream;
-  damaged[flushed.FlushEnd] = '\xFF'; // the second block names the reserved block type
-  const ArchChunk chunk{static_cast<std::int32_t>(damaged.size()), 4000, damaged};
-  const std::string archive = MakeArch({.Folders = {{.Name = "d",
-                                                     .Files = {{.Name = "before", .Data = "b"},
-                                                               Chunked("c", {chunk, RawChunk("+raw")}),
-                                                               {.Name = "after", .Data = "a"}}}}});
-  ExpectExtraction("velkor", "f.arch01", archive, false,
-                   {{"d/", ""}, {"d/before", "b"}, {"d/c", first + "+raw"}, {"d/after", "a"}}, "damaged chunk");
+  std::vector<ArchFileRecord> files;
+  Tree written{{"d/", ""}};
+  for (const auto& [what, stream, yield] : DamagedStreams(first, Repetitive)) {
+    const ArchChunk damaged = DeclaredChunk(stream, static_cast<std::int32_t>(first.size() + Repetitive.size()));
+    files.push_back(ChunkedFile(what, {damaged, RawChunk("+raw")}));
+    written["d/" + what] = yield + "+raw";
+  }
+  ExpectExtraction("velkor", "f.arch01", MakeArch(OneFolder("d", files)), false, written, "damaged chunks");
 }
 
 TEST(WindowsMiskan, WritesEachSoundBesideTheBankUnderItsWholePath) {

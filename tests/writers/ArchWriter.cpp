@@ -49,6 +49,13 @@ std::string NoisyBytes(std::size_t size) {
   return bytes;
 }
 
+std::string RepeatedDigits() {
+  std::string text;
+  for (int i = 0; i < 100; ++i)
+    text += "0123456789";
+  return text;
+}
+
 std::string LongRuns(std::size_t size) {
   std::string bytes;
   bytes.reserve(size + (std::size_t{1} << 20) + 16);
@@ -92,6 +99,10 @@ ArchChunk CompressedChunk(const std::string& content, int level, int strategy) {
   return {static_cast<std::int32_t>(stream.size()), static_cast<std::int32_t>(content.size()), stream};
 }
 
+ArchChunk DeclaredChunk(const std::string& data, std::int32_t unpackedSize) {
+  return {static_cast<std::int32_t>(data.size()), unpackedSize, data};
+}
+
 std::string ChunkRun(const std::vector<ArchChunk>& chunks, char padding) {
   ByteWriter run;
   for (const auto& chunk : chunks) {
@@ -101,6 +112,19 @@ std::string ChunkRun(const std::vector<ArchChunk>& chunks, char padding) {
         .Fill((4 - chunk.Data.size() % 4) % 4, padding); // padding, counted from the chunk's start
   }
   return run.Result();
+}
+
+ArchFileRecord StoredFile(const std::string& name, const std::string& data) {
+  return {.Name = name, .PackMethod = 0, .Data = data};
+}
+
+ArchFileRecord ChunkedFile(const std::string& name, const std::vector<ArchChunk>& chunks,
+                           std::optional<std::uint32_t> chunkRunSize) {
+  return {.Name = name, .PackMethod = 9, .Data = ChunkRun(chunks), .ChunkRunSize = chunkRunSize};
+}
+
+ArchContents OneFolder(const std::string& folder, std::vector<ArchFileRecord> files) {
+  return {.Folders = {{.Name = folder, .Files = std::move(files)}}};
 }
 
 std::string MakeArch(const ArchContents& contents) {
@@ -130,12 +154,12 @@ std::string MakeArch(const ArchContents& contents) {
 
   ByteWriter arch;
   arch.U32(filler)
-      .U32(filler)                                                                             // 0..7: not examined
+      .U32(filler)                                                                             // bytes 0 to 7: not examined
       .I32(contents.StringPoolSize.value_or(static_cast<std::int32_t>(pool.size())))           // StringPoolSize
       .U32(contents.FolderCount.value_or(static_cast<std::uint32_t>(contents.Folders.size()))) // FolderCount
       .U32(contents.FileCount.value_or(static_cast<std::uint32_t>(files.size())));             // FileCount
   for (int i = 0; i < 7; ++i)
-    arch.U32(filler); // 20..47: not examined
+    arch.U32(filler); // bytes 20 to 47: not examined
   arch.Bytes(pool);   // StringPool
 
   std::size_t dataOffset = dataStart;
@@ -145,11 +169,11 @@ std::string MakeArch(const ArchContents& contents) {
     const auto size = static_cast<std::int32_t>(file.Data.size());
     arch.U32(file.NameOffset.value_or(fileNames[i]))                                          // NameOffset
         .I32(file.DataOffset.value_or(static_cast<std::int32_t>(dataOffset)))                 // DataOffset
-        .U32(filler)                                                                          // 8..11: not examined
+        .U32(filler)                                                                          // bytes 8 to 11: not examined
         .U32(file.ChunkRunSize.value_or(chunked ? static_cast<std::uint32_t>(size) : filler)) // ChunkRunSize
-        .U32(filler)                                                                          // 16..19: not examined
+        .U32(filler)                                                                          // bytes 16 to 19: not examined
         .I32(file.StoredSize.value_or(stored ? size : static_cast<std::int32_t>(filler)))     // StoredSize
-        .U32(filler)                                                                          // 24..27: not examined
+        .U32(filler)                                                                          // bytes 24 to 27: not examined
         .U32(file.PackMethod);                                                                // PackMethod
     dataOffset += file.Data.size();
   }
@@ -157,7 +181,7 @@ std::string MakeArch(const ArchContents& contents) {
     const ArchFolderRecord& folder = contents.Folders[i];
     arch.U32(folder.NameOffset.value_or(folderNames[i])) // NameOffset
         .U32(filler)
-        .U32(filler)                                                                      // 4..11: not examined
+        .U32(filler)                                                                      // bytes 4 to 11: not examined
         .U32(folder.FileCount.value_or(static_cast<std::uint32_t>(folder.Files.size()))); // FileCount
   }
   arch.Bytes(contents.Gap); // gap, never read

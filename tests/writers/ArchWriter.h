@@ -15,6 +15,10 @@ namespace testing_support {
 // Bytes that deflate hardly shrinks, the same for the same size.
 std::string NoisyBytes(std::size_t size);
 
+// "0123456789" a hundred times: 1000 bytes that deflate shrinks to a few
+// dozen.
+std::string RepeatedDigits();
+
 // Bytes that deflate shrinks close to its highest ratio, yet no two stretches
 // alike: runs of 1 MiB of one value, each after a few noisy bytes.
 std::string LongRuns(std::size_t size);
@@ -42,6 +46,9 @@ ArchChunk RawChunk(const std::string& content);
 // A compressed chunk of content: PackedSize is the stream's size, UnpackedSize
 // the content's.
 ArchChunk CompressedChunk(const std::string& content, int level = -1, int strategy = 0);
+// A compressed chunk of data as given, a zlib stream or not, that declares
+// unpackedSize.
+ArchChunk DeclaredChunk(const std::string& data, std::int32_t unpackedSize);
 // The run: each chunk's header, its data and 0 to 3 padding bytes.
 std::string ChunkRun(const std::vector<ArchChunk>& chunks, char padding = 'p');
 
@@ -72,6 +79,15 @@ struct ArchContents {
   std::optional<std::string> Pool;            // default: each folder's name, then each file's, with its zero byte
   std::string Gap;                            // between the folder table and the entry data
 };
+
+// A file record of data stored as it is (packing method 0).
+ArchFileRecord StoredFile(const std::string& name, const std::string& data);
+// A file record of a run of chunks (packing method 9), whose ChunkRunSize is
+// the run's size unless given.
+ArchFileRecord ChunkedFile(const std::string& name, const std::vector<ArchChunk>& chunks,
+                           std::optional<std::uint32_t> chunkRunSize = {});
+// An archive of one folder that claims the files.
+ArchContents OneFolder(const std::string& folder, std::vector<ArchFileRecord> files);
 
 std::string MakeArch(const ArchContents& contents);
 

@@ -36,4 +36,6 @@ std::string MakeBundle(const BundleContents& contents) {
   return bundle.Result();
 }
 
+std::string OneEntryBundle(const std::string& name, const std::string& data) { return MakeBundle({.Entries = {{name, data}}}); }
+
 } // namespace testing_support

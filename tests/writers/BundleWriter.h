@@ -27,5 +27,7 @@ struct BundleContents {
 // The name table: each name, its zero byte and filler up to a multiple of 4.
 std::string BundleNameTable(const std::vector<BundleEntry>& entries);
 std::string MakeBundle(const BundleContents& contents);
+// A bundle of one entry.
+std::string OneEntryBundle(const std::string& name, const std::string& data);
 
 } // namespace testing_support

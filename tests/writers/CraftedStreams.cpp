@@ -1,4 +1,4 @@
-#include "CraftedStreams.h"
+#include "writers/CraftedStreams.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,43 @@
+#include "support/FileTree.h"
+
+#include "support/TempFolder.h"
+
+namespace testing_support {
+
+Tree TreeContents(const std::filesystem::path& root) {
+  Tree contents;
+  if (!std::filesystem::exists(root)) return contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
+    if (entry.is_directory() && !entry.is_symlink()) {
+      contents[relative + "/"] = "";
+    } else if (entry.is_regular_file()) {
+      contents[relative] = ReadFileBytes(entry.path());
+    }
+  }
+  return contents;
+}
+
+void MakeTree(const std::filesystem::path& root, const Tree& tree) {
+  for (const auto& [path, bytes] : tree) {
+    if (path.ends_with('/'))
+      std::filesystem::create_directories(root / path);
+    else
+      WriteFileBytes(root / path, bytes);
+  }
+}
+
+Tree With(Tree tree, const Tree& more) {
+  for (const auto& [path, bytes] : more)
+    tree[path] = bytes;
+  return tree;
+}
+
+Tree Below(const std::string& folder, const Tree& tree) {
+  Tree moved{{folder, ""}};
+  for (const auto& [path, bytes] : tree)
+    moved[folder + path] = bytes;
+  return moved;
+}
+
+} // namespace testing_support
