@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev        # velkor's inflation
   libdeflate-dev    # velkor's fast inflation path
   libsndfile1-dev   # the tests open every written WAV file with it
+  strace            # the tests see -d sync each container's files before deleting it
   groff-base mandoc # the manual pages' checks: groff and mandoc say nothing about them
   man-db            # man, to render the pages and find the installed ones
   dpkg-dev file     # the Debian package: its Depends line from the programs' libraries
