@@ -20,7 +20,7 @@ export LC_ALL=C
 
 rounds=${1:-7}
 shift || true
-all_workloads=(bundle-large bundle-small arch sound bundle-batch)
+all_workloads=(bundle-large bundle-small arch sound bundle-batch bundle-batch-delete)
 workloads=("${@:-${all_workloads[@]}}")
 ((rounds >= 5)) || { echo "at least 5 rounds" >&2; exit 2; }
 
@@ -46,6 +46,10 @@ build_tools() {
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan make-bench-data >/dev/null
 }
+
+# The workload whose data a workload runs on: its own, or for a -delete
+# workload the one it repeats with -d.
+data_of() { echo "${1%-delete}"; }
 
 # Makes a workload's containers and its peer's, once.
 prepare() {
@@ -91,9 +95,12 @@ output_mib() {
 }
 
 # Sets tool and peer, the command lines of a workload's tool and of its peer,
-# both writing into $out, and tool_input and peer_input, the files each reads.
+# both writing into $out, tool_input and peer_input, the files each reads,
+# and links, the folders that a run works on hard links to, below $work.
 set_commands() {
-  local folder=$data/$1
+  local folder
+  folder=$data/$(data_of "$1")
+  links=
   case $1 in
   bundle-large | bundle-small)
     tool="$bin/tobrel $folder/in.bndl $out" tool_input=$folder/in.bndl
@@ -103,6 +110,16 @@ set_commands() {
     tool="$bin/tobrel -batch $folder/src $out" tool_input="$folder/src/*/*.bndl"
     # One tar per bundle, each into the output folder that mirrors its own.
     peer="bash -c 'for d in $folder/trees/*/; do p=\${d%/}; p=\${p##*/}; mkdir -p $out/\$p; for t in \$d*.tar; do tar -xf \$t -C $out/\$p; done; done'"
+    peer_input="$folder/trees/*/*.tar"
+    ;;
+  bundle-batch-delete)
+    # Each container is deleted once it is extracted, so both sides work on
+    # hard links to them. The tool's -d makes what it extracted durable
+    # before it deletes a bundle; the peer makes the same promise with a sync
+    # of the output's file system (sync -f) before it removes each tar.
+    links="$folder/src $folder/trees"
+    tool="$bin/tobrel -batch $work/src $out -d" tool_input="$folder/src/*/*.bndl"
+    peer="bash -c 'for d in $work/trees/*/; do p=\${d%/}; p=\${p##*/}; mkdir -p $out/\$p; for t in \$d*.tar; do tar -xf \$t -C $out/\$p; sync -f $out/\$p; rm \$t; done; done'"
     peer_input="$folder/trees/*/*.tar"
     ;;
   arch)
@@ -125,6 +142,8 @@ run_once() {
   local workload=$1 command=$2 input=$3 mib=$4
   rm -rf "$work"
   mkdir -p "$out"
+  # shellcheck disable=SC2086 # links is a list
+  [[ -z $links ]] || cp -al $links "$work"
   dd if=/dev/zero of="$work/scratch" bs=1M count="$mib" status=none
   rm "$work/scratch"
   # shellcheck disable=SC2086 # input is a pattern
@@ -146,9 +165,11 @@ run_once() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 largest() { sort -g | tail -n 1; }
 
-declare -A goal=([bundle-large]=0.5 [bundle-small]=0.85 [arch]=0.27 [sound]=1.1 [bundle-batch]=0.15)
-declare -A peer_name=([bundle-large]="tar -xf" [bundle-small]="tar -xf" [arch]="unzip -q -o" [sound]="cp -r" [bundle-batch]="tar -xf loop")
-declare -A tool_name=([bundle-large]="tobrel" [bundle-small]="tobrel" [arch]="velkor" [sound]="miskan" [bundle-batch]="tobrel -batch")
+declare -A goal=([bundle-large]=0.5 [bundle-small]=0.85 [arch]=0.27 [sound]=1.1 [bundle-batch]=0.15 [bundle-batch-delete]=0.35)
+declare -A peer_name=([bundle-large]="tar -xf" [bundle-small]="tar -xf" [arch]="unzip -q -o" [sound]="cp -r" [bundle-batch]="tar -xf loop"
+  [bundle-batch-delete]="tar -xf, sync -f, rm loop")
+declare -A tool_name=([bundle-large]="tobrel" [bundle-small]="tobrel" [arch]="velkor" [sound]="miskan" [bundle-batch]="tobrel -batch"
+  [bundle-batch-delete]="tobrel -batch -d")
 
 install_tools >/dev/null
 build_tools
@@ -159,8 +180,8 @@ echo
 echo "| workload | tool | peer | tool s | peer s | ratio | goal | tool peak MiB | peer peak MiB |"
 echo "|---|---|---|---:|---:|---:|---:|---:|---:|"
 for workload in "${workloads[@]}"; do
-  prepare "$workload" >/dev/null
-  mib=$(output_mib "$workload")
+  prepare "$(data_of "$workload")" >/dev/null
+  mib=$(output_mib "$(data_of "$workload")")
   set_commands "$workload"
   tool_times=() peer_times=() ratios=() tool_peaks=() peer_peaks=()
   for ((round = 0; round <= rounds; round++)); do
