@@ -16,7 +16,6 @@ std::string IoResultMessage(std::int32_t code) {
   case IoResult::AccessDenied: return "File access denied";
   case IoResult::ReadBeyondEnd: return "Read beyond end of file";
   case IoResult::DiskFull: return "Disk full";
-  case IoResult::InvalidNumericInput: return "Invalid numeric input";
   default: return "I/O error " + std::to_string(code);
   }
 }

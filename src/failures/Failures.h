@@ -55,7 +55,6 @@ inline constexpr std::int32_t TooManyOpenFiles = 4;
 inline constexpr std::int32_t AccessDenied = 5;
 inline constexpr std::int32_t ReadBeyondEnd = 100;
 inline constexpr std::int32_t DiskFull = 101;
-inline constexpr std::int32_t InvalidNumericInput = 106;
 } // namespace IoResult
 
 // The message of an EInOutError with the given I/O result code.
