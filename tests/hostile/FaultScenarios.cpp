@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ConsoleText.h"
-#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
@@ -23,7 +21,14 @@ const std::string SecondData = "second entry, written before the fault as well";
 FaultScenario BundleScenario(std::uint32_t lastSize) {
   const std::string bundle = MakeBundle({.Entries = {{"a", FirstData}, {"b", SecondData}, {"c", ""}}});
   // The last entry's DataSize is the bundle's last field.
-  return {"tobrel", "Tobrel v 0.1", "f.bndl", WithU32At(bundle, bundle.size() - 4, lastSize), lastSize, "c"};
+  return {"tobrel",
+          "Tobrel v 0.1",
+          "f.bndl",
+          WithU32At(bundle, bundle.size() - 4, lastSize),
+          lastSize,
+          "c",
+          {{"a", FirstData}, {"b", SecondData}},
+          ""};
 }
 
 FaultScenario ArchScenario(std::uint32_t lastSize) {
@@ -33,12 +38,19 @@ FaultScenario ArchScenario(std::uint32_t lastSize) {
                              .Files = {{.Name = "a", .Data = FirstData},
                                        {.Name = "b", .Data = SecondData},
                                        {.Name = "c", .StoredSize = static_cast<std::int32_t>(lastSize)}}}}});
-  return {"velkor", "Velkor v 0.1", "f.arch01", archive, lastSize, "c"};
+  return {"velkor", "Velkor v 0.1", "f.arch01", archive, lastSize, "c", {{"a", FirstData}, {"b", SecondData}}, ""};
 }
 
 FaultScenario SoundBankScenario(std::uint32_t lastSize) {
   const std::string bank = MakeSoundBank({.Entries = {{FirstData}, {SecondData}, {.DataLength = lastSize - 24}}});
-  return {"miskan", "Miskan v 0.1", "bank.dat", bank, lastSize, "bank.dat2.wav"};
+  return {"miskan",
+          "Miskan v 0.1",
+          "bank.dat",
+          bank,
+          lastSize,
+          "bank.dat2.wav",
+          {{"bank.dat0.wav", WaveFile({FirstData})}, {"bank.dat1.wav", WaveFile({SecondData})}},
+          WaveHeader({}, lastSize)};
 }
 
 std::vector<FaultScenario> AllScenarios(std::uint32_t lastSize) {
@@ -58,12 +70,7 @@ Tree OutputsBeside(const FaultScenario& scenario, const std::filesystem::path& f
 }
 
 Tree ReferenceOutputs(const FaultScenario& scenario) {
-  TempFolder folder;
-  PutContainer(scenario, folder / scenario.Container);
-  const auto result = RunTool(scenario.Program, {scenario.Container}, folder.Path());
-  EXPECT_EQ(result.StandardOutput, Banner(scenario.Title) + "Extracting: " + scenario.Container + "\nExtracting finished...\n")
-      << scenario.Program << " without a fault";
-  return OutputsBeside(scenario, folder.Path(), folder / scenario.Container);
+  return With(scenario.FirstOutputs, {{scenario.LastOutput, scenario.LastHeader + std::string(scenario.LastSize, '\0')}});
 }
 
 } // namespace testing_support

@@ -19,6 +19,8 @@ struct FaultScenario {
   std::string Head;       // its bytes up to the last entry's data
   std::uint64_t LastSize; // the last entry's data
   std::string LastOutput; // the name of the file written for it, beside the container
+  Tree FirstOutputs;      // the files written for the two entries before it
+  std::string LastHeader; // what its file holds before its data
 };
 
 FaultScenario BundleScenario(std::uint32_t lastSize);
@@ -34,7 +36,8 @@ void PutContainer(const FaultScenario& scenario, const std::filesystem::path& pa
 Tree OutputsBeside(const FaultScenario& scenario, const std::filesystem::path& folder,
                    const std::filesystem::path& containerPath);
 
-// The files a run without any fault writes beside the container.
+// The files a run without any fault writes beside the container, as the
+// writers make them.
 Tree ReferenceOutputs(const FaultScenario& scenario);
 
 } // namespace testing_support

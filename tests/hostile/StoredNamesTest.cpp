@@ -31,14 +31,10 @@ Outcome Written(const std::string& file) { return {Outcome::Kind::Written, file,
 Outcome Refused(const std::string& folderLeft = "") { return {Outcome::Kind::Refused, folderLeft, ""}; }
 Outcome Fails(const std::string& message, const std::string& folderLeft) { return {Outcome::Kind::Fails, folderLeft, message}; }
 
-// Each folder of a path, outermost first, and the file at its end, if any.
+// Each folder of the outcome's path, and the file at its end, if any.
 Tree TreeOf(const Outcome& outcome) {
-  Tree tree;
-  const std::string& path = outcome.Path;
-  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
-    tree[path.substr(0, slash + 1)] = "";
-  if (outcome.Result == Outcome::Kind::Written) tree[path] = Data;
-  return tree;
+  const Tree folders = FoldersOf(outcome.Path);
+  return outcome.Result == Outcome::Kind::Written ? With(folders, {{outcome.Path, Data}}) : folders;
 }
 
 // Runs the tool on the container in a work folder of its own, extracting into

@@ -81,13 +81,10 @@ TEST(OverwrittenContainer, BundleReadsOnFromWhatItNowHolds) {
 }
 
 TEST(OverwrittenContainer, SoundBankReadsOnFromWhatItNowHolds) {
-  const std::string bank = MakeSoundBank({.Entries = {{std::string(30, 'A')}, {std::string(40, 'B')}, {std::string(50, 'C')}}});
-  // The WAVE files of the sounds, from a run with nothing in the way.
-  TempFolder reference;
-  WriteFileBytes(reference / "bank.snd", bank);
-  ASSERT_EQ(RunTool("miskan", {"bank.snd"}, reference.Path()).ExitCode, 0);
-  const std::string firstWave = ReadFileBytes(reference / "bank.snd0.wav");
-  const std::string secondWave = ReadFileBytes(reference / "bank.snd1.wav");
+  const std::vector<SoundEntry> sounds = {{std::string(30, 'A')}, {std::string(40, 'B')}, {std::string(50, 'C')}};
+  const std::string bank = MakeSoundBank({.Entries = sounds});
+  const std::string firstWave = WaveFile(sounds[0]);
+  const std::string secondWave = WaveFile(sounds[1]);
 
   // The second sound's file is the bank: the third sound's header is gone.
   for (const bool hard : {false, true}) {

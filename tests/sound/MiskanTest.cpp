@@ -122,7 +122,7 @@ TEST_F(Miskan, AnyExistingFileIsABankAndFurtherArgumentsAreIgnored) {
     const auto result = RunTool("miskan", {bankPath, "-d", "-batch", "out"}, fresh.Path());
     EXPECT_EQ(result.StandardOutput, Finished(bankPath));
     EXPECT_EQ(result.ExitCode, 0);
-    ExpectSoundFiles(fresh.Path(), bankPath, bank, entries, bankPath.starts_with("in/") ? Tree{{"in/", ""}} : Tree{});
+    ExpectSoundFiles(fresh.Path(), bankPath, bank, entries, FoldersOf(bankPath));
   }
 }
 

@@ -33,6 +33,13 @@ Tree With(Tree tree, const Tree& more) {
   return tree;
 }
 
+Tree FoldersOf(const std::string& path) {
+  Tree folders;
+  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+    folders[path.substr(0, slash + 1)] = "";
+  return folders;
+}
+
 Tree Below(const std::string& folder, const Tree& tree) {
   Tree moved{{folder, ""}};
   for (const auto& [path, bytes] : tree)

@@ -22,6 +22,10 @@ void MakeTree(const std::filesystem::path& root, const Tree& tree);
 // of the same path, as a file written later replaces the earlier one.
 Tree With(Tree tree, const Tree& more);
 
+// Every folder that path passes through or names, outermost first: "a/b/c"
+// and "a/b/" both give "a/" and "a/b/".
+Tree FoldersOf(const std::string& path);
+
 // The tree moved below folder (a relative path that ends in "/"): folder
 // itself, and every path of the tree with folder in front of it.
 Tree Below(const std::string& folder, const Tree& tree);

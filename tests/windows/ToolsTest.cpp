@@ -80,9 +80,8 @@ TEST(WindowsStoredNames, ParentPartsAreRefusedAndNothingLeavesTheOutputFolder) {
   }
   for (const std::string& name : dotted) {
     const std::string path = Slashed(name);
-    Tree written{{path, "2"}};
-    if (path.find('/') != std::string::npos) written[path.substr(0, path.find('/') + 1)] = "";
-    ExpectExtraction("tobrel", "f.bndl", MakeBundle({.Entries = {{name, "2"}}}), true, written, "entry " + name);
+    ExpectExtraction("tobrel", "f.bndl", MakeBundle({.Entries = {{name, "2"}}}), true, With(FoldersOf(path), {{path, "2"}}),
+                     "entry " + name);
   }
 }
 
@@ -142,8 +141,7 @@ TEST(WindowsMiskan, WritesEachSoundBesideTheBankUnderItsWholePath) {
     EXPECT_EQ(result.StandardOutput, Done("miskan", input, true)) << typed;
     EXPECT_EQ(result.StandardError, "") << typed;
     EXPECT_EQ(result.ExitCode, 0) << typed;
-    Tree expected{{path, bank}};
-    if (path.find('/') != std::string::npos) expected[path.substr(0, path.find('/') + 1)] = "";
+    Tree expected = With(FoldersOf(path), {{path, bank}});
     for (std::size_t i = 0; i < sounds.size(); ++i)
       expected[path + std::to_string(i) + ".wav"] = WaveFile(sounds[i]);
     EXPECT_EQ(TreeContents(folder.Path()), expected) << typed;

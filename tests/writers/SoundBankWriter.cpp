@@ -52,12 +52,15 @@ std::string MakeSoundBank(const SoundBankContents& contents) {
   return bank;
 }
 
+std::string WaveHeader(const SoundFormat& format, std::uint32_t dataSize) {
+  ByteWriter header;
+  header.Bytes("RIFF").U32(dataSize + 36).Bytes("WAVEfmt ").U32(16).Bytes(SoundFormatBytes(format));
+  header.Bytes("data").U32(dataSize);
+  return header.Result();
+}
+
 std::string WaveFile(const SoundEntry& entry) {
-  const auto size = static_cast<std::uint32_t>(entry.Data.size());
-  ByteWriter file;
-  file.Bytes("RIFF").U32(size + 36).Bytes("WAVEfmt ").U32(16).Bytes(SoundFormatBytes(entry.Format));
-  file.Bytes("data").U32(size).Bytes(entry.Data);
-  return file.Result();
+  return WaveHeader(entry.Format, static_cast<std::uint32_t>(entry.Data.size())) + entry.Data;
 }
 
 } // namespace testing_support

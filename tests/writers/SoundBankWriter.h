@@ -38,8 +38,11 @@ struct SoundBankContents {
 // chunk of a WAVE file hold them.
 std::string SoundFormatBytes(const SoundFormat& format);
 
-// What a user's file should hold for an entry: the canonical 44-byte RIFF
-// WAVE header, then the entry's sound bytes.
+// The canonical 44-byte RIFF WAVE header of a sound of dataSize bytes.
+std::string WaveHeader(const SoundFormat& format, std::uint32_t dataSize);
+
+// What a user's file should hold for an entry: its WAVE header, then the
+// entry's sound bytes.
 std::string WaveFile(const SoundEntry& entry);
 
 // The bank header fields are written last, over whatever the entries put at
