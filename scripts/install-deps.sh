@@ -10,6 +10,8 @@ packages=(
   zlib1g-dev        # velkor's inflation
   libdeflate-dev    # velkor's fast inflation path
   libsndfile1-dev   # the tests open every written WAV file with it
+  libcli11-dev      # dft's command line (header-only, also for the Windows build)
+  nlohmann-json3-dev # dft's JSON Lines, and the tests that read them back (header-only)
   strace            # the tests see -d sync each container's files before deleting it
   groff-base mandoc # the manual pages' checks: groff and mandoc say nothing about them
   man-db            # man, to render the pages and find the installed ones

@@ -93,6 +93,15 @@ ArchReader::StoredData ArchReader::ReadStored(const ArchEntry& file, platform::B
   return {.Bytes = platform::ReadIntoIfPresent(archive_, buffer, static_cast<std::size_t>(file.Record.StoredSize))};
 }
 
+ArchReader::StoredEnd ArchReader::ReadStoredInPieces(const ArchEntry& file, platform::ByteBuffer& buffer,
+                                                     const platform::PieceSink& take) {
+  if (file.Record.StoredSize < 0) return StoredEnd::NegativeSize;
+  const auto size = static_cast<std::uint64_t>(file.Record.StoredSize);
+  if (archive_.Remaining() < size) return StoredEnd::CutShort;
+  platform::ReadInPieces(archive_, buffer, size, take);
+  return StoredEnd::Complete;
+}
+
 ArchChunkRun::ArchChunkRun(ArchReader& reader, const ArchEntry& file)
     : archive_(reader.File()), runSize_(file.Record.ChunkRunSize) {}
 

@@ -9,6 +9,7 @@
 #include "layouts/ArchLayout.h"
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
+#include "platform/Reading.h"
 
 // The one reading of an .arch01 archive, for every caller: the extractor, and
 // whatever lists, checks or prints entries. It walks the folders and the
@@ -92,6 +93,13 @@ public:
     std::optional<std::span<char>> Bytes;
   };
   StoredData ReadStored(const ArchEntry& file, platform::ByteBuffer& buffer);
+
+  // The same bytes handed to take in pieces through buffer, so that no
+  // buffer holds the whole entry: for callers that pass the bytes on rather
+  // than keep them. Nothing is handed over for a negative StoredSize, nor
+  // when the archive ends first.
+  enum class StoredEnd { Complete, NegativeSize, CutShort };
+  StoredEnd ReadStoredInPieces(const ArchEntry& file, platform::ByteBuffer& buffer, const platform::PieceSink& take);
 
   platform::BinaryFile& File() { return archive_; }
   void Close() { archive_.Close(); }

@@ -33,6 +33,9 @@ std::optional<BundleEntry> BundleReader::Next() {
     unreadData_ = 0;
   }
   BundleEntry entry{.Index = nextIndex_++, .Offset = bundle_.Position()};
+  // The name is taken first, so that an entry cut short is known by it too.
+  const auto name = TakeBundleName(nameTableBytes_, nameCursor_);
+  if (name) entry.Name = name->Name;
   if (bundle_.Remaining() < BndlEntryHeader::Size) {
     entry.Problem = BundleProblem::CutShort;
     ended_ = true;
@@ -45,14 +48,12 @@ std::optional<BundleEntry> BundleReader::Next() {
     return entry;
   }
   unreadData_ = entry.DataSize;
-  const auto name = TakeBundleName(nameTableBytes_, nameCursor_);
   if (!name) {
     entry.Problem = BundleProblem::NameMissing;
     ended_ = true;
     return entry;
   }
   nameCursor_ = name->NextCursor;
-  entry.Name = name->Name;
   if (HasParentFolderPart(entry.Name)) entry.Problem = BundleProblem::ParentFolderPart;
   return entry;
 }
@@ -60,4 +61,9 @@ std::optional<BundleEntry> BundleReader::Next() {
 std::span<char> BundleReader::ReadData(const BundleEntry& entry, platform::ByteBuffer& buffer) {
   unreadData_ = 0;
   return platform::ReadInto(bundle_, buffer, entry.DataSize);
+}
+
+void BundleReader::ReadDataInPieces(const BundleEntry& entry, platform::ByteBuffer& buffer, const platform::PieceSink& take) {
+  unreadData_ = 0;
+  platform::ReadInPieces(bundle_, buffer, entry.DataSize, take);
 }

@@ -9,6 +9,7 @@
 #include "layouts/BundleLayout.h"
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
+#include "platform/Reading.h"
 
 // The one reading of a .bndl bundle, for every caller: the extractor, and
 // whatever lists, checks or prints entries. It walks the entries in file
@@ -26,7 +27,7 @@ enum class BundleProblem {
 
 struct BundleEntry {
   std::uint32_t Index = 0;
-  std::string_view Name;      // as stored; empty when missing
+  std::string_view Name;      // as stored, also when cut short; empty when missing
   std::uint32_t DataSize = 0; // 0 when the header itself is cut short
   std::int64_t Offset = 0;    // of the entry's header in the bundle
   // The first that applies: CutShort, NameMissing, ParentFolderPart. After an
@@ -60,6 +61,9 @@ public:
   // The data of the entry last met, with one read into buffer; for an entry
   // that is not cut short.
   std::span<char> ReadData(const BundleEntry& entry, platform::ByteBuffer& buffer);
+  // The same data handed to take in pieces through buffer, so that no buffer
+  // holds the whole entry.
+  void ReadDataInPieces(const BundleEntry& entry, platform::ByteBuffer& buffer, const platform::PieceSink& take);
 
   void Close() { bundle_.Close(); }
 

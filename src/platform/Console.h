@@ -16,6 +16,11 @@ void WriteStandardOutput(std::string_view bytes);
 // could not be sent is dropped.
 void FlushStandardOutput();
 
+// Appends a block of binary bytes to standard output, after everything
+// gathered before: a large block goes straight to the system without being
+// copied into the gathered bytes. A failed write raises EInOutError.
+void WriteStandardOutputBlock(std::string_view bytes);
+
 // Writes bytes to standard error at once, in the console's code page where
 // the system keeps one apart from its ANSI code page; the outcome is not
 // examined.

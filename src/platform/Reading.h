@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -40,5 +42,18 @@ inline std::optional<std::span<char>> ReadIntoIfPresent(BinaryFile& file, ByteBu
 // would, through buffer where the position cannot be set directly. False,
 // with nothing moved, when fewer than count bytes remain.
 bool SkipIfPresent(BinaryFile& file, ByteBuffer& buffer, std::uint64_t count);
+
+// Takes bytes read in pieces; a piece lies in the buffer it was read into and
+// is overwritten once this returns.
+using PieceSink = std::function<void(std::span<const char>)>;
+
+// The most that ReadInPieces makes its buffer hold.
+inline constexpr std::size_t ReadPieceSize = std::size_t{1} << 20;
+
+// Reads count bytes and hands them to take in pieces of at most
+// ReadPieceSize bytes, so that an entry of any size passes through a small
+// buffer. When fewer bytes remain in the file, fails as the read would,
+// before anything is read or set aside.
+void ReadInPieces(BinaryFile& file, ByteBuffer& buffer, std::uint64_t count, const PieceSink& take);
 
 } // namespace platform

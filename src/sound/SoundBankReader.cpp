@@ -48,3 +48,8 @@ std::span<char> SoundBankReader::ReadSound(const SoundEntry& sound, platform::By
   // Below 4 GiB after the WAVE check, so it fits a size on every system.
   return platform::ReadInto(bank_, buffer, static_cast<std::size_t>(sound.SoundSize));
 }
+
+void SoundBankReader::ReadSoundInPieces(const SoundEntry& sound, platform::ByteBuffer& buffer, const platform::PieceSink& take) {
+  unreadBytes_ = 0;
+  platform::ReadInPieces(bank_, buffer, sound.SoundSize, take);
+}

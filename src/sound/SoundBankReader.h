@@ -9,6 +9,7 @@
 #include "layouts/SoundLayout.h"
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
+#include "platform/Reading.h"
 
 // The one reading of a sound bank, for every caller: the extractor, and
 // whatever lists, checks or prints sounds. It walks the sounds in file order
@@ -58,6 +59,9 @@ public:
   // The bytes of the sound last met, with one read into buffer; for a sound
   // without a problem.
   std::span<char> ReadSound(const SoundEntry& sound, platform::ByteBuffer& buffer);
+  // The same bytes handed to take in pieces through buffer, so that no
+  // buffer holds the whole sound.
+  void ReadSoundInPieces(const SoundEntry& sound, platform::ByteBuffer& buffer, const platform::PieceSink& take);
 
   void Close() { bank_.Close(); }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "arch01/ArchReader.h"
+#include "dft/ContainerWalk.h"
+#include "platform/ByteBuffer.h"
+
+// The walk over an .arch01 archive's file records, in table order. Every
+// record has its own data position, so a fault in one entry hides nothing
+// about the others.
+class ArchWalk : public ContainerWalk {
+public:
+  // Raises EUnreadableContainer for a negative pool size or a table too long.
+  explicit ArchWalk(const std::string& path);
+
+  std::optional<Entry> Next() override;
+  void Measure(Entry& entry) override;
+  void ReadContent(const ContentSink& take, const ProblemSink& note) override;
+
+private:
+  ArchReader reader_;
+  ArchEntry current_;
+  std::uint64_t nextIndex_ = 0;
+  platform::ByteBuffer input_;
+  platform::ByteBuffer output_;
+};

@@ -1,0 +1,64 @@
+#include "dft/BankWalk.h"
+
+#include "dft/UnreadableContainer.h"
+#include "platform/Paths.h"
+
+namespace {
+
+constexpr std::size_t InitialBufferCapacity = 65536;
+
+// The bank's file name without its folder; "/" separates folders on every
+// system dft runs on.
+std::string FileNameOf(std::string_view path) {
+  path.remove_prefix(platform::FolderPart(path).size());
+  const auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+SoundFacts FactsOf(const SoundEntry& sound) {
+  const SoundEntryHeader& header = sound.Header;
+  return {.FormatTag = header.FormatTag,
+          .Channels = header.Channels,
+          .SampleRate = header.SampleRate,
+          .ByteRate = header.ByteRate,
+          .BlockAlign = header.BlockAlign,
+          .BitsPerSample = header.BitsPerSample,
+          .DataSize = sound.SoundSize};
+}
+
+} // namespace
+
+BankWalk::BankWalk(const std::string& path) : reader_(path), bankName_(FileNameOf(path)), buffer_(InitialBufferCapacity) {
+  if (reader_.Header().FirstEntryOffset > INT32_MAX) {
+    throw EUnreadableContainer("not a sound bank: its first sound lies at or beyond 2 GiB");
+  }
+}
+
+std::optional<Entry> BankWalk::Next() {
+  const auto met = reader_.Next();
+  if (!met) return std::nullopt;
+  current_ = *met;
+  Entry entry{.Index = met->Index,
+              .Kind = EntryKind::Sound,
+              .Path = SoundFileName(bankName_, met->Index),
+              .Offset = static_cast<std::uint64_t>(met->Offset)};
+  // The header's facts are known unless the header itself is cut short.
+  if (entry.Offset + SoundEntryHeader::Size <= reader_.Size()) {
+    entry.Size = WaveHeader::Size + met->SoundSize;
+    entry.PackedSize = SoundEntryHeader::Size + met->SoundSize;
+    entry.Sound = FactsOf(*met);
+  }
+  const std::uint64_t after = reader_.Header().EntryCount - met->Index - 1;
+  switch (met->Problem) {
+  case SoundProblem::None: break;
+  case SoundProblem::TooLongForWave: entry.Problems.push_back(problems::TooLongForWave(met->SoundSize, after)); break;
+  case SoundProblem::CutShort: entry.Problems.push_back(problems::CutShort(after)); break;
+  }
+  return entry;
+}
+
+void BankWalk::ReadContent(const ContentSink& take, const ProblemSink&) {
+  const auto header = WaveHeader::For(current_.Header, static_cast<std::uint32_t>(current_.SoundSize)).Encode();
+  take(header);
+  reader_.ReadSoundInPieces(current_, buffer_, take);
+}

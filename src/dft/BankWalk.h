@@ -1,0 +1,24 @@
+#pragma once
+
+#include "dft/ContainerWalk.h"
+#include "platform/ByteBuffer.h"
+#include "sound/SoundBankReader.h"
+
+// The walk over a sound bank's sounds, in file order. A sound is found
+// behind the one before, so the walk ends at a sound that is cut short or too
+// long for a WAV file. Each sound is named as the WAV file extraction makes
+// of it, after the bank's own file name.
+class BankWalk : public ContainerWalk {
+public:
+  // Raises EUnreadableContainer for a first sound at or beyond 2 GiB.
+  explicit BankWalk(const std::string& path);
+
+  std::optional<Entry> Next() override;
+  void ReadContent(const ContentSink& take, const ProblemSink& note) override;
+
+private:
+  SoundBankReader reader_;
+  std::string bankName_;
+  SoundEntry current_;
+  platform::ByteBuffer buffer_;
+};

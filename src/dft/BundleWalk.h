@@ -1,0 +1,22 @@
+#pragma once
+
+#include "bndl/BundleReader.h"
+#include "dft/ContainerWalk.h"
+#include "platform/ByteBuffer.h"
+
+// The walk over a .bndl bundle's entries, in file order. An entry is found
+// behind the one before, so the walk ends at an entry that is cut short or
+// has no name.
+class BundleWalk : public ContainerWalk {
+public:
+  // Raises EUnreadableContainer for a file that does not begin with the magic.
+  explicit BundleWalk(const std::string& path);
+
+  std::optional<Entry> Next() override;
+  void ReadContent(const ContentSink& take, const ProblemSink& note) override;
+
+private:
+  BundleReader reader_;
+  BundleEntry current_;
+  platform::ByteBuffer buffer_;
+};

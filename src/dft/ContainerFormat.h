@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The three kinds of container dft reads, and how it tells which one a file
+// is.
+
+enum class ContainerFormat { Arch01, Bundle, Bank };
+
+// The name a user gives with --format: "arch01", "bndl", "bank".
+std::string_view FormatName(ContainerFormat format);
+std::optional<ContainerFormat> FormatNamed(std::string_view name);
+
+// The format of the file at path: its extension (".arch01", ".bndl", any
+// letter case), then its first bytes ("BNDL" begins a bundle), then a sound
+// bank's layout that agrees with the file's size. A bank has no signature:
+// its layout must hold at least one sound, the first one at a position inside
+// the file, and every sound's header inside the file, each behind the data of
+// the one before; only the last sound's data may run past the end. None when
+// nothing tells. Raises EInOutError when the file cannot be read.
+std::optional<ContainerFormat> DetectFormat(const std::string& path);

@@ -1,0 +1,46 @@
+#include "dft/ContainerGuard.h"
+
+#include <new>
+
+#include "dft/JsonFormat.h"
+#include "dft/TextFormat.h"
+#include "dft/UnreadableContainer.h"
+#include "platform/Files.h"
+
+std::unique_ptr<ContainerWalk> OpenContainer(const std::string& path, std::optional<ContainerFormat> format) {
+  if (!platform::FileExists(path)) throw EUnreadableContainer("not an existing file");
+  if (!format) format = DetectFormat(path);
+  if (!format) throw EUnreadableContainer("cannot tell the format; give --format arch01, bndl or bank");
+  return OpenWalk(path, *format);
+}
+
+namespace {
+
+Outcome Guarded(Output& output, const std::string& container, bool failuresAsJson, const std::function<Outcome()>& work) {
+  std::string message;
+  try {
+    return work();
+  } catch (const Exception& failure) {
+    if (output.WriteFailed()) throw;
+    message = FailureWords(failure);
+  } catch (const std::bad_alloc&) {
+    if (output.WriteFailed()) throw;
+    message = FailureWords(EOutOfMemory());
+  }
+  if (failuresAsJson) {
+    output.Line(FailureJson(container, message));
+  } else {
+    output.ErrorLine(MessageLine(container, message));
+  }
+  return Outcome::Unreadable;
+}
+
+} // namespace
+
+Outcome ForEachContainer(const Command& command, Output& output, bool failuresAsJson,
+                         const std::function<Outcome(const std::string& container)>& work) {
+  Outcome outcome = Outcome::Clean;
+  for (const std::string& container : command.Containers)
+    outcome = Worse(outcome, Guarded(output, container, failuresAsJson, [&] { return work(container); }));
+  return outcome;
+}

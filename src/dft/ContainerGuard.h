@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dft/Command.h"
+#include "dft/ContainerWalk.h"
+#include "dft/Output.h"
+#include "dft/Tally.h"
+
+// How a command meets each container it was given.
+
+// Opens the container at path for a walk: as the format given, or as the
+// format it is detected to have. Raises EUnreadableContainer when it is not
+// an existing file or its format cannot be told, and what OpenWalk raises.
+std::unique_ptr<ContainerWalk> OpenContainer(const std::string& path, std::optional<ContainerFormat> format);
+
+// Runs a command's work on each of its containers in turn, each inside the
+// guard that catches failures: a failure is reported as "dft: CONTAINER:
+// what" on standard error (as a JSON failure line on standard output when
+// failuresAsJson), makes that container's outcome Unreadable, and the run
+// goes on with the next one. A failure of standard output itself is not a
+// container's: it goes on out. The worst outcome comes back.
+Outcome ForEachContainer(const Command& command, Output& output, bool failuresAsJson,
+                         const std::function<Outcome(const std::string& container)>& work);

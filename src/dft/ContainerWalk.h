@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dft/ContainerFormat.h"
+#include "dft/Entry.h"
+#include "platform/Reading.h"
+
+// A walk over a container's entries in its own order, the same for every
+// format: an adapter over that format's reader. Each entry comes as a value;
+// its bytes are pulled through the walk. Nothing is printed; failed file
+// operations raise.
+
+// Takes the bytes of an entry, a piece at a time.
+using ContentSink = platform::PieceSink;
+// Hears of each problem met while an entry is read.
+using ProblemSink = std::function<void(const Problem&)>;
+
+class ContainerWalk {
+public:
+  virtual ~ContainerWalk() = default;
+
+  // The next entry, with the facts its layout gives and the problems the walk
+  // itself met; none after the last one.
+  virtual std::optional<Entry> Next() = 0;
+
+  // Completes the sizes of the entry last met that need a look at its data
+  // (the chunk headers of a chunked entry), without decoding anything; adds
+  // the problems found to the entry's. For an entry without problems.
+  virtual void Measure(Entry& entry) { (void)entry; }
+
+  // Reads the entry last met and hands take exactly the bytes extraction
+  // writes for it, in order; note hears of each problem on the way. For an
+  // entry without problems.
+  virtual void ReadContent(const ContentSink& take, const ProblemSink& note) = 0;
+};
+
+// Opens the container at path as a container of the format. Raises
+// EInOutError when it cannot be read, EUnreadableContainer when its first bytes
+// already contradict the format.
+std::unique_ptr<ContainerWalk> OpenWalk(const std::string& path, ContainerFormat format);

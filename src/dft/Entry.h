@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dft/Problem.h"
+
+// One entry of a container, the same for every format: what the commands
+// list, check and print.
+
+enum class EntryKind {
+  Stored,  // an archive entry stored as it is
+  Chunked, // an archive entry stored as a run of raw or compressed chunks
+  Skipped, // an archive entry of another packing method, which extraction skips
+  Bundled, // a bundle's entry
+  Sound,   // a sound of a bank
+};
+
+// The word a listing gives the kind: "stored", "chunked", "skipped", "entry",
+// "sound".
+std::string_view KindName(EntryKind kind);
+
+// The wave format of a sound, as its header in the bank gives it.
+struct SoundFacts {
+  std::uint16_t FormatTag = 0;
+  std::uint16_t Channels = 0;
+  std::uint32_t SampleRate = 0;
+  std::uint32_t ByteRate = 0;
+  std::uint16_t BlockAlign = 0;
+  std::uint16_t BitsPerSample = 0;
+  std::uint64_t DataSize = 0; // the sound's bytes, without any header
+
+  // DataSize / ByteRate, in seconds rounded to milliseconds; none for a byte
+  // rate of 0.
+  std::optional<double> DurationSeconds() const;
+};
+
+struct Entry {
+  std::uint64_t Index = 0; // in the container's order, from 0
+  EntryKind Kind = EntryKind::Stored;
+  std::uint32_t Method = 0; // an archive entry's packing method
+  // The path extraction gives the entry, "/" between folders; none when its
+  // name is not known.
+  std::optional<std::string> Path;
+  // What extraction writes for it (for a chunked entry, the sum of its
+  // chunks' declared sizes), and the stretch of the container it takes from
+  // Offset on; none when the layout does not tell.
+  std::optional<std::uint64_t> Size;
+  std::optional<std::uint64_t> PackedSize;
+  std::uint64_t Offset = 0;
+  std::optional<SoundFacts> Sound;
+  // What the walk found wrong with it; an entry with a problem is not read.
+  std::vector<Problem> Problems;
+};
+
+// How messages name an entry: its path, or "#" and its index when the name
+// is not known or empty.
+std::string EntryLabel(const Entry& entry);

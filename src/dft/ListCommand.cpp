@@ -1,0 +1,37 @@
+#include "dft/ListCommand.h"
+
+#include "dft/ContainerGuard.h"
+#include "dft/JsonFormat.h"
+#include "dft/TextFormat.h"
+
+namespace {
+
+Outcome ListContainer(const Command& command, const std::string& container, bool& headingsBefore, Output& output) {
+  const auto walk = OpenContainer(container, command.Format);
+  if (!command.Json && command.Containers.size() > 1) {
+    // As ls does for several folders: an empty line between the listings.
+    if (headingsBefore) output.Line("");
+    output.Line(container + ":");
+    headingsBefore = true;
+  }
+  Tally tally;
+  while (auto entry = walk->Next()) {
+    tally.BeginEntry();
+    if (entry->Problems.empty()) walk->Measure(*entry);
+    if (entry->Path) output.Line(command.Json ? EntryJson(container, *entry) : ListingLine(*entry));
+    for (const Problem& problem : entry->Problems) {
+      tally.Note(problem);
+      output.ErrorLine(ProblemLine(container, *entry, problem));
+    }
+  }
+  return tally.Result();
+}
+
+} // namespace
+
+Outcome RunList(const Command& command, Output& output) {
+  bool headingsBefore = false;
+  return ForEachContainer(command, output, false, [&](const std::string& container) {
+    return ListContainer(command, container, headingsBefore, output);
+  });
+}

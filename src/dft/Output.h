@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+
+// Where dft's output goes: standard output and standard error, or whatever
+// stands in for them when dft runs inside another program.
+class Output {
+public:
+  virtual ~Output() = default;
+
+  // Bytes for standard output: listing lines, JSON lines, entry bytes.
+  virtual void Write(std::string_view bytes) = 0;
+  // Bytes for standard error: messages.
+  virtual void WriteError(std::string_view bytes) = 0;
+  // Sends whatever was gathered for standard output.
+  virtual void Finish() {}
+  // True once a write to standard output failed: nothing more can reach it,
+  // so a failure met afterwards belongs to the output, not to a container.
+  virtual bool WriteFailed() const { return false; }
+
+  // A line of text, ended with the platform's line end.
+  void Line(std::string_view text);
+  void ErrorLine(std::string_view text);
+};
+
+// The process's own standard output and standard error. A failed write to
+// standard output raises EInOutError.
+class StandardStreams final : public Output {
+public:
+  void Write(std::string_view bytes) override;
+  void WriteError(std::string_view bytes) override;
+  void Finish() override;
+  bool WriteFailed() const override { return failed_; }
+
+private:
+  bool failed_ = false;
+};
+
+// Drops everything: for running dft where only its exit code matters.
+class DroppedOutput final : public Output {
+public:
+  void Write(std::string_view) override {}
+  void WriteError(std::string_view) override {}
+};

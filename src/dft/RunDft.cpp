@@ -1,0 +1,49 @@
+#include "dft/RunDft.h"
+
+#include <algorithm>
+#include <new>
+
+#include "dft/CatCommand.h"
+#include "dft/CommandLine.h"
+#include "dft/ListCommand.h"
+#include "dft/TestCommand.h"
+#include "dft/UnreadableContainer.h"
+#include "failures/Failures.h"
+#include "platform/Process.h"
+
+namespace {
+
+Outcome RunCommand(const Command& command, Output& output) {
+  switch (command.What) {
+  case Command::Name::List: return RunList(command, output);
+  case Command::Name::Test: return RunTest(command, output);
+  case Command::Name::Cat: return RunCat(command, output);
+  }
+  return Outcome::Unreadable;
+}
+
+} // namespace
+
+int RunDft(const std::vector<std::string>& arguments, Output& output) {
+  std::string message;
+  try {
+    const ParsedCommandLine parsed = ParseCommandLine(arguments, output);
+    Outcome outcome = parsed.Run ? RunCommand(*parsed.Run, output) : Outcome::Clean;
+    output.Finish();
+    return parsed.Run ? static_cast<int>(outcome) : parsed.ExitCode;
+  } catch (const Exception& failure) {
+    message = FailureWords(failure);
+  } catch (const std::bad_alloc&) {
+    message = FailureWords(EOutOfMemory());
+  }
+  output.ErrorLine("dft: " + std::string(output.WriteFailed() ? "standard output: " : "") + message);
+  return static_cast<int>(Outcome::Unreadable);
+}
+
+void RunDftProgram(int argc, char** argv) {
+  platform::PrepareProcess();
+  StandardStreams output;
+  // argv as the system's start-up code made it, on every system.
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  platform::EndProcess(RunDft(arguments, output));
+}

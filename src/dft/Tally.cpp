@@ -1,0 +1,23 @@
+#include "dft/Tally.h"
+
+Outcome Worse(Outcome a, Outcome b) { return static_cast<int>(a) > static_cast<int>(b) ? a : b; }
+
+void Tally::BeginEntry() {
+  ++checked_;
+  entryDamaged_ = entryRefused_ = false;
+}
+
+void Tally::Note(const Problem& problem) {
+  switch (problem.Level) {
+  case Severity::Damaged:
+    if (!entryDamaged_) ++damaged_;
+    entryDamaged_ = true;
+    break;
+  case Severity::Refused:
+    if (!entryRefused_) ++refused_;
+    entryRefused_ = true;
+    break;
+  case Severity::Warning: ++warnings_; break;
+  }
+  if (problem.NotReached) notReached_ += *problem.NotReached;
+}

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "support/ConsoleText.h"
+#include "support/JsonLines.h"
+#include "support/RunOnFiles.h"
+#include "writers/ArchWriter.h"
+#include "writers/BundleWriter.h"
+#include "writers/SoundBankWriter.h"
+
+// dft list: one line per entry in the container's own order, as text and as
+// JSON Lines read back with a JSON parser.
+
+namespace {
+
+using namespace testing_support;
+using nlohmann::json;
+
+// Two folders of four records. The pool holds "text", "a\b", then the file
+// names: 45 bytes, so the entry data begins at 48 + 45 + 4 * 32 + 2 * 16 =
+// 253: plain.txt (6 bytes), story.txt (a run of 36 bytes: an 11-byte stream
+// padded to 12 and a raw chunk of 7 padded to 8, each behind its 8-byte
+// header), old.bin (3), c\d.txt (0).
+const std::string Archive = MakeArch(
+    {.Folders = {{.Name = "text",
+                  .Files = {StoredFile("plain.txt", "stored"),
+                            ChunkedFile("story.txt", {CompressedChunk(std::string(64, 'a'), 1, Z_RLE), RawChunk("rawdata")}),
+                            {.Name = "old.bin", .PackMethod = 8, .Data = "xyz"}}},
+                 {.Name = "a\\b", .Files = {StoredFile("c\\d.txt", "")}}}});
+
+// A header of 24 bytes, a name table of 16 + 8 + 8 bytes and one skipped
+// value: the entries begin at 60, each an 8-byte header and its data.
+const std::string Bundle =
+    MakeBundle({.Entries = {{"ui\\layout.cfg", "w=640"}, {"readme", "hello!"}, {"empty", ""}}, .SkipCount = 1});
+
+const SoundFormat Stereo16{.Channels = 2, .SampleRate = 44100, .ByteRate = 176400, .BlockAlign = 4, .BitsPerSample = 16};
+// Sounds of one second, a tenth of a second, and a byte rate of 0: the first
+// at 284, each a 40-byte header and its bytes.
+const std::string Bank = MakeSoundBank(
+    {.Entries = {{std::string(8000, 'm')}, {std::string(17640, 's'), Stereo16}, {std::string(100, 'z'), {.ByteRate = 0}}}});
+
+const Tree Containers{{"game.arch01", Archive}, {"ui.bndl", Bundle}, {"in/voices.dat", Bank}};
+
+struct Listing {
+  std::string Container;
+  std::vector<std::string> Lines;
+};
+
+const Listing Listings[] = {
+    {"game.arch01",
+     {"stored                6            6  text/plain.txt", //
+      "chunked              71           36  text/story.txt", //
+      "skipped 8             -            -  text/old.bin",   //
+      "stored                0            0  a/b/c/d.txt"}},
+    {"ui.bndl",
+     {"entry                 5           13  ui/layout.cfg", //
+      "entry                 6           14  readme",        //
+      "entry                 0            8  empty"}},
+    {"in/voices.dat",
+     {"sound              8044         8040   1 ch   8000 Hz  8 bit     1.000 s  voices.dat0.wav",
+      "sound             17684        17680   2 ch  44100 Hz 16 bit     0.100 s  voices.dat1.wav",
+      "sound               144          140   1 ch   8000 Hz  8 bit         - s  voices.dat2.wav"}},
+};
+
+TEST(DftList, ListsEachFormatInTheContainersOrder) {
+  for (const auto& [container, lines] : Listings) {
+    const auto result = RunOnFiles("dft", Containers, {"list", container});
+    EXPECT_EQ(result.StandardOutput, Lines(lines)) << container;
+    EXPECT_EQ(result.StandardError, "") << container;
+    EXPECT_EQ(result.ExitCode, 0) << container;
+  }
+}
+
+TEST(DftList, SeveralContainersAreEachHeadedByTheirName) {
+  std::vector<std::string> expected;
+  for (const auto& [container, lines] : Listings) {
+    if (!expected.empty()) expected.push_back("");
+    expected.push_back(container + ":");
+    expected.insert(expected.end(), lines.begin(), lines.end());
+  }
+  const auto result = RunOnFiles("dft", Containers, {"list", "game.arch01", "ui.bndl", "in/voices.dat"});
+  EXPECT_EQ(result.StandardOutput, Lines(expected));
+  EXPECT_EQ(result.StandardError, "");
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST(DftList, JsonLinesCarryTheSameFacts) {
+  const auto entry = [](const std::string& container, int index, const std::string& kind, json size, json packed, int offset,
+                        const std::string& path) {
+    return json{{"container", container}, {"index", index},   {"kind", kind}, {"size", size},
+                {"packed_size", packed},  {"offset", offset}, {"path", path}};
+  };
+  const auto sound = [&](int index, int size, int offset, json format) {
+    json object = entry("in/voices.dat", index, "sound", size, size - 4, offset, "voices.dat" + std::to_string(index) + ".wav");
+    object.update(format);
+    return object;
+  };
+  json skipped = entry("game.arch01", 2, "skipped", nullptr, nullptr, 295, "text/old.bin");
+  skipped["method"] = 8;
+  const std::vector<json> expected = {
+      entry("game.arch01", 0, "stored", 6, 6, 253, "text/plain.txt"),
+      entry("game.arch01", 1, "chunked", 71, 36, 259, "text/story.txt"),
+      skipped,
+      entry("game.arch01", 3, "stored", 0, 0, 298, "a/b/c/d.txt"),
+      entry("ui.bndl", 0, "entry", 5, 13, 60, "ui/layout.cfg"),
+      entry("ui.bndl", 1, "entry", 6, 14, 73, "readme"),
+      entry("ui.bndl", 2, "entry", 0, 8, 87, "empty"),
+      sound(0, 8044, 284,
+            {{"format_tag", 1},
+             {"channels", 1},
+             {"sample_rate", 8000},
+             {"byte_rate", 8000},
+             {"block_align", 1},
+             {"bits_per_sample", 8},
+             {"duration", 1.0}}),
+      sound(1, 17684, 8324,
+            {{"format_tag", 1},
+             {"channels", 2},
+             {"sample_rate", 44100},
+             {"byte_rate", 176400},
+             {"block_align", 4},
+             {"bits_per_sample", 16},
+             {"duration", 0.1}}),
+      sound(2, 144, 26004,
+            {{"format_tag", 1},
+             {"channels", 1},
+             {"sample_rate", 8000},
+             {"byte_rate", 0},
+             {"block_align", 1},
+             {"bits_per_sample", 8},
+             {"duration", nullptr}}),
+  };
+  const auto result = RunOnFiles("dft", Containers, {"list", "--json", "game.arch01", "ui.bndl", "in/voices.dat"});
+  EXPECT_EQ(ParseJsonLines(result.StandardOutput), expected);
+  EXPECT_EQ(result.StandardError, "");
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+// Names are bytes. A name that is not UTF-8 is listed with each stray byte as
+// U+FFFD and its exact bytes in hexadecimal, which name the entry to cat.
+TEST(DftList, NamesThatAreNotUtf8KeepTheirBytes) {
+  struct Name {
+    std::string Stored, Path;
+    std::optional<std::string> PathBytes;
+  };
+  const Name names[] = {
+      {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt", std::nullopt},
+      {"caf\xE9.txt", "caf\xEF\xBF\xBD.txt", "636166e92e747874"},
+      {"\xFF\xFE\\x", "\xEF\xBF\xBD\xEF\xBF\xBD/x", "fffe2f78"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", "c0af"},                   // an overlong "/"
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "eda080"}, // a surrogate
+  };
+  std::vector<BundleEntry> entries;
+  for (const auto& name : names)
+    entries.push_back({name.Stored, "data of " + name.Stored});
+  const Tree files{{"names.bndl", MakeBundle({.Entries = entries})}};
+  const auto objects = ParseJsonLines(RunOnFiles("dft", files, {"list", "--json", "names.bndl"}).StandardOutput);
+  ASSERT_EQ(objects.size(), std::size(names));
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_EQ(objects[i]["path"], names[i].Path) << i;
+    EXPECT_EQ(objects[i].contains("path_bytes"), names[i].PathBytes.has_value()) << i;
+    if (!names[i].PathBytes) continue;
+    EXPECT_EQ(objects[i]["path_bytes"], *names[i].PathBytes) << i;
+    std::string bytes;
+    const std::string hex = objects[i]["path_bytes"];
+    for (std::size_t at = 0; at < hex.size(); at += 2)
+      bytes += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
+    const auto printed = RunOnFiles("dft", files, {"cat", "names.bndl", bytes});
+    EXPECT_EQ(printed.StandardOutput, "data of " + names[i].Stored) << i;
+    EXPECT_EQ(printed.ExitCode, 0) << i;
+  }
+}
+
+// What the walk itself meets is told on standard error while the listing
+// goes on: names that extraction refuses, an entry cut short.
+TEST(DftList, ProblemsOfTheLayoutGoToStandardError) {
+  const std::string cut = MakeBundle({.Entries = {{"a", "1"}, {"x\\..\\..\\b", "22"}, {"c", "cut here"}, {"d", "4"}}});
+  const auto result = RunOnFiles("dft", {{"cut.bndl", cut.substr(0, cut.find("cut here") + 3)}}, {"list", "cut.bndl"});
+  EXPECT_EQ(result.StandardOutput,
+            Lines({"entry                 1            9  a", //
+                   "entry                 2           10  x/../../b", "entry                 8           16  c"}));
+  EXPECT_EQ(result.StandardError, Lines({"dft: cut.bndl: x/../../b: refused: the name has a \"..\" part",
+                                         "dft: cut.bndl: c: cut short by the end of the file; entries not reached after it: 1"}));
+  EXPECT_EQ(result.ExitCode, 1);
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/FileTree.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+
+namespace testing_support {
+
+// Runs one of the project's programs in a fresh folder that holds the files
+// of the tree, for programs that only read them.
+inline ProgramResult RunOnFiles(const std::string& program, const Tree& files, const std::vector<std::string>& arguments) {
+  const TempFolder folder;
+  MakeTree(folder.Path(), files);
+  return RunTool(program, arguments, folder.Path());
+}
+
+} // namespace testing_support
