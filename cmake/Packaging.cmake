@@ -1,15 +1,17 @@
-# A Debian package of the three programs and their manual pages:
+# A Debian package of the four programs and their manual pages:
 # cpack -G DEB in a build tree. Only for builds that run where they are made;
 # a cross build packages otherwise.
 if(UNIX AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME data-file-tools)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "unpack .arch01 archives, .bndl bundles and sound banks")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "unpack, list and test .arch01 archives, .bndl bundles and sound banks")
   # The summary becomes the first line of the package's description.
-  set(CPACK_PACKAGE_DESCRIPTION [[Three command-line tools that take the packed data files of another
+  set(CPACK_PACKAGE_DESCRIPTION [[Command-line tools that take the packed data files of another
 application apart: velkor unpacks .arch01 archives, tobrel unpacks .bndl
-bundles, and miskan splits a sound bank into numbered WAV files.]])
+bundles, and miskan splits a sound bank into numbered WAV files. dft lists
+all three, tests every entry and names each damaged one, and prints single
+entries, for people and, as JSON Lines, for scripts.]])
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Data file tools maintainers <maintainers@data-file-tools.example>")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the tools, makes a few example containers and takes them apart.
+# Builds the tools, makes a few example containers, takes them apart, and
+# lists and tests them with dft.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target tobrel velkor miskan make-examples >/dev/null
+cmake --build --preset default -j "$(nproc)" --target tobrel velkor miskan dft make-examples >/dev/null
 
 bin=build/bin
 examples=build/examples
@@ -23,6 +24,8 @@ run "$bin/tobrel" -batch "$examples/bundles" "$examples/out/all-bundles"
 run "$bin/velkor" "$examples/archives/game.arch01" "$examples/out/game"
 run "$bin/velkor" -batch "$examples/archives" "$examples/out/all-archives"
 run "$bin/miskan" "$examples/sounds/voices.bank"
+run "$bin/dft" list "$examples/archives/game.arch01" "$examples/bundles/interface.bndl" "$examples/sounds/voices.bank"
+run "$bin/dft" test "$examples/archives/game.arch01" "$examples/bundles/interface.bndl" "$examples/sounds/voices.bank"
 
 echo
 echo "Files written below $examples:"

@@ -19,7 +19,7 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok ins
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan make-examples >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan dft make-examples >/dev/null
 rm -f "$build/$package"_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(echo "$build/$package"_*.deb)
@@ -39,7 +39,7 @@ trap 'exit 130' INT TERM
 # out, as slim container images do.
 dpkg --path-include='/usr/share/man/man1/*' -i "$deb" >/dev/null ||
   DEBIAN_FRONTEND=noninteractive apt-get install -f -y -q >/dev/null
-[[ $(command -v velkor tobrel miskan) == $'/usr/bin/velkor\n/usr/bin/tobrel\n/usr/bin/miskan' ]] || {
+[[ $(command -v velkor tobrel miskan dft) == $'/usr/bin/velkor\n/usr/bin/tobrel\n/usr/bin/miskan\n/usr/bin/dft' ]] || {
   echo "package-check: the programs are not the installed ones in /usr/bin" >&2
   exit 1
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs installed programs as a user would: each one without arguments, on an
-# example container and on a container cut short, and looks each manual page
-# up with man. Checks exit statuses, standard output and error, and the files
-# written. MANPATH must lead man to the installed pages.
+# Runs installed programs as a user would: each extractor without arguments,
+# on an example container and on a container cut short, dft on the same
+# containers, and looks each manual page up with man. Checks exit statuses,
+# standard output and error, and the files written. MANPATH must lead man to
+# the installed pages.
 # Usage: tests/install/check-installed.sh PREFIX MAKE-EXAMPLES
 #   PREFIX         where the programs (bin/) and pages (share/man/) are installed
 #   MAKE-EXAMPLES  the build's make-examples program
@@ -89,7 +90,26 @@ examples/sounds/voices.bank2.wav 4044
 FILES
 [[ ! -e examples/sounds/voices.bank3.wav ]] || fail "a WAV file for a sound the bank does not hold"
 
-for program in velkor tobrel miskan; do
+# dft on the same examples: the listing of a bundle, every container tested
+# whole, one entry printed as extraction wrote it, and a container cut short.
+"$prefix/bin/dft" list examples/bundles/interface.bndl >stdout 2>stderr || fail "dft list: exit status $?"
+diff -u - stdout >&2 <<'LISTING' || fail "dft list: standard output"
+entry               290          298  ui/fonts/readme.txt
+entry                21           29  ui/layout.cfg
+entry                23           31  credits.txt
+LISTING
+[[ ! -s stderr ]] || fail "dft list: standard error: $(cat stderr)"
+"$prefix/bin/dft" test examples/archives/game.arch01 examples/bundles/interface.bndl examples/sounds/voices.bank >stdout 2>&1 ||
+  fail "dft test: exit status $?"
+grep -c ' entries checked, 0 damaged, 0 refused, 0 warnings$' stdout | grep -qx 3 || fail "dft test: $(cat stdout)"
+"$prefix/bin/dft" cat examples/archives/game.arch01 text/story.txt | cmp -s - out/game/text/story.txt ||
+  fail "dft cat does not print what velkor wrote"
+status=0
+"$prefix/bin/dft" test cut.arch01 >stdout 2>stderr || status=$?
+[[ $status == 2 && $(cat stderr) == "dft: cut.arch01: Read beyond end of file." ]] ||
+  fail "dft test cut.arch01: exit status $status, $(cat stderr)"
+
+for program in velkor tobrel miskan dft; do
   page=$(man -w "$program" 2>&1) || true
   [[ $page == "$prefix/share/man/man1/$program.1"* ]] || fail "man -w $program: $page"
 done

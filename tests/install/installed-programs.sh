@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix with cmake --install, checks that
-# exactly the three programs and their manual pages land there, and runs them.
+# exactly the four programs and their manual pages land there, and runs them.
 # Usage: tests/install/installed-programs.sh CMAKE BUILD-DIR CONFIG MAKE-EXAMPLES
 set -euo pipefail
 
@@ -10,9 +10,11 @@ trap 'rm -rf "$prefix"' EXIT
 
 "$cmake" --install "$build" --config "$config" --prefix "$prefix" >/dev/null
 diff -u - <(cd "$prefix" && find . -type f | sort) <<'INSTALLED'
+./bin/dft
 ./bin/miskan
 ./bin/tobrel
 ./bin/velkor
+./share/man/man1/dft.1
 ./share/man/man1/miskan.1
 ./share/man/man1/tobrel.1
 ./share/man/man1/velkor.1
