@@ -8,11 +8,12 @@ namespace platform {
 // What ends a console line on this platform.
 extern const std::string_view LineEnd;
 
-// Appends bytes to standard output. They are shown at once on a terminal and
-// gathered into blocks otherwise. A failed write raises EInOutError.
+// Appends bytes to standard output. Every line they complete is written at
+// once, to a terminal, a pipe or a file alike; bytes after the last line end
+// wait for the line's end or the flush. A failed write raises EInOutError.
 void WriteStandardOutput(std::string_view bytes);
 
-// Sends everything gathered so far; a failed write raises EInOutError. What
+// Sends the bytes still waiting; a failed write raises EInOutError. What
 // could not be sent is dropped.
 void FlushStandardOutput();
 

@@ -8,11 +8,6 @@
 // Nothing outside the layer includes this.
 namespace platform::os {
 
-// Whether standard output should get each line at once rather than blocks:
-// on a terminal or console, and when it cannot be written at all, so that the
-// failure shows at the first line.
-bool StandardOutputWantsLines();
-
 // Writes all bytes to standard output; 0, or the I/O result code of the
 // failure.
 std::int32_t WriteAllToStandardOutput(std::string_view bytes);

@@ -8,31 +8,38 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t BlockSize = 64 * 1024;
+// Bytes after the last complete line, waiting for their line end.
+std::string& PartialLine() {
+  static std::string partial;
+  return partial;
+}
 
-struct StandardOutput {
-  std::string Pending;
-  bool AtOnce = os::StandardOutputWantsLines();
-};
-
-StandardOutput& Output() {
-  static StandardOutput output;
-  return output;
+void Send(std::string_view bytes) {
+  const std::int32_t code = os::WriteAllToStandardOutput(bytes);
+  if (code != 0) throw EInOutError(code);
 }
 
 } // namespace
 
 void FlushStandardOutput() {
-  std::string& pending = Output().Pending;
-  const std::int32_t code = os::WriteAllToStandardOutput(pending);
-  pending.clear();
-  if (code != 0) throw EInOutError(code);
+  std::string pending = std::move(PartialLine());
+  PartialLine().clear();
+  Send(pending);
 }
 
 void WriteStandardOutput(std::string_view bytes) {
-  StandardOutput& output = Output();
-  output.Pending.append(bytes);
-  if (output.AtOnce || output.Pending.size() >= BlockSize) FlushStandardOutput();
+  std::string& partial = PartialLine();
+  const std::size_t lastLineEnd = bytes.rfind('\n');
+  if (lastLineEnd == std::string_view::npos) {
+    partial.append(bytes);
+    return;
+  }
+  // Every line that is complete now goes out now, whatever standard output
+  // is: a reader at the other end of a pipe sees each line as it is made.
+  std::string complete = std::move(partial);
+  partial.assign(bytes.substr(lastLineEnd + 1));
+  complete.append(bytes.substr(0, lastLineEnd + 1));
+  Send(complete);
 }
 
 } // namespace platform

@@ -193,15 +193,16 @@ TEST(FailingSystems, StandardOutputThatCannotBeWritten) {
   struct Case {
     OutputTo Output;
     std::string Message;
-    bool Extracted;
   };
+  // Each line is written as it is complete, to a file or a pipe alike, so
+  // every one of these fails at the banner's first line, before anything is
+  // extracted; no file a tool opens takes a closed standard output.
   const Case cases[] = {
-      {OutputTo::DevFull, "Disk full.", true}, // fails only at the final flush
-      {OutputTo::ClosedPipe, "I/O error 232.", true},
-      {OutputTo::Closed, "I/O error 6.", false}, // fails at the banner: no file it opens takes standard output
+      {OutputTo::DevFull, "Disk full."},
+      {OutputTo::ClosedPipe, "I/O error 232."},
+      {OutputTo::Closed, "I/O error 6."},
   };
   for (const auto& scenario : AllScenarios(64)) {
-    const Tree reference = ReferenceOutputs(scenario);
     for (const auto& c : cases) {
       TempFolder folder;
       PutContainer(scenario, folder / scenario.Container);
@@ -209,7 +210,7 @@ TEST(FailingSystems, StandardOutputThatCannotBeWritten) {
       EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", scenario.Program, c.Message))
           << scenario.Program << ": " << result.StandardError;
       EXPECT_EQ(result.ExitCode, 1) << scenario.Program << ", " << c.Message;
-      EXPECT_EQ(OutputsBeside(scenario, folder.Path(), folder / scenario.Container), c.Extracted ? reference : Tree{})
+      EXPECT_EQ(OutputsBeside(scenario, folder.Path(), folder / scenario.Container), Tree{})
           << scenario.Program << ", " << c.Message;
     }
   }

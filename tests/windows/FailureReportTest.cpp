@@ -139,20 +139,20 @@ TEST(WindowsFailureReport, AContainerHeldWithoutSharing) {
 }
 
 TEST(WindowsFailureReport, StandardOutputThatCannotBeWritten) {
-  // A pipe is written in blocks, so its failure shows at the final flush,
-  // after the extraction; a missing handle fails at the first line.
-  const std::tuple<OutputTo, std::string, bool> cases[] = {
-      {OutputTo::ClosedPipe, "I/O error 232.", true},
-      {OutputTo::Closed, "I/O error 6.", false},
+  // Each line is written as it is complete, to a pipe as to the console, so
+  // both fail at the banner's first line, before anything is extracted.
+  const std::pair<OutputTo, std::string> cases[] = {
+      {OutputTo::ClosedPipe, "I/O error 232."},
+      {OutputTo::Closed, "I/O error 6."},
   };
-  for (const auto& [output, message, extracted] : cases) {
+  for (const auto& [output, message] : cases) {
     TempFolder folder;
     WriteFileBytes(folder / "a.bndl", OneEntryBundle("x", "1"));
     const auto result = RunTyped("tobrel", "a.bndl out", folder.Path(), output);
     EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "tobrel.exe", message))
         << message << ": " << result.StandardError;
     EXPECT_EQ(result.ExitCode, 1) << message;
-    EXPECT_EQ(std::filesystem::exists(folder / "out/x"), extracted) << message;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out")) << message;
   }
 }
 

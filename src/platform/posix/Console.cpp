@@ -1,7 +1,6 @@
 #include "platform/Console.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/OperatingSystem.h"
@@ -26,11 +25,6 @@ int WriteAll(int handle, std::string_view bytes) {
 }
 
 } // namespace
-
-bool os::StandardOutputWantsLines() {
-  const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
-  return ::isatty(STDOUT_FILENO) == 1 || flags < 0 || (flags & O_ACCMODE) == O_RDONLY;
-}
 
 std::int32_t os::WriteAllToStandardOutput(std::string_view bytes) {
   const int error = WriteAll(STDOUT_FILENO, bytes);

@@ -30,12 +30,6 @@ DWORD WriteAll(DWORD stream, std::string_view bytes) {
 
 } // namespace
 
-bool os::StandardOutputWantsLines() {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  return output == nullptr || output == INVALID_HANDLE_VALUE || ::GetConsoleMode(output, &mode) != 0;
-}
-
 std::int32_t os::WriteAllToStandardOutput(std::string_view bytes) {
   return static_cast<std::int32_t>(WriteAll(STD_OUTPUT_HANDLE, bytes));
 }
