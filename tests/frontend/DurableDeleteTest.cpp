@@ -3,16 +3,14 @@
 // container's output files are created, then synced, then the container is
 // deleted. Without -d nothing is synced.
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
-#include <sstream>
 
 #include "support/ConsoleText.h"
 #include "support/FileTree.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+#include "support/posix/SystemCallTrace.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
 
@@ -33,20 +31,13 @@ const std::string RefusedArchive = MakeArch(OneFolder("..", {StoredFile("x", "1"
 // made, "sync" for a file system or a file synced, "delete NAME" for a file
 // deleted. Repeats of "create" and of "sync" count once.
 std::vector<std::string> TracedEvents(const std::filesystem::path& traceFile) {
-  static const std::regex call(R"(^\d+\s+(\w+)\((.*)\)\s+= (-?\d+))");
-  static const std::regex quoted("\"([^\"]*)\"");
-  std::ifstream trace(traceFile);
   std::vector<std::string> events;
-  for (std::string line; std::getline(trace, line);) {
-    std::smatch parts;
-    if (!std::regex_search(line, parts, call) || std::stoll(parts[3]) < 0) continue;
-    const std::string name = parts[1], arguments = parts[2];
-    std::smatch path;
-    std::regex_search(arguments, path, quoted);
+  for (const SystemCall& call : ReadTrace(traceFile)) {
+    if (call.Result < 0) continue;
     std::string event;
-    if (name == "openat" && arguments.find("O_CREAT") != std::string::npos) event = "create";
-    if (name == "syncfs" || name == "fsync") event = "sync";
-    if (name == "unlink" || name == "unlinkat") event = "delete " + path[1].str();
+    if (call.Name == "openat" && call.Arguments.find("O_CREAT") != std::string::npos) event = "create";
+    if (call.Name == "syncfs" || call.Name == "fsync") event = "sync";
+    if (call.Name == "unlink" || call.Name == "unlinkat") event = "delete " + call.FirstString();
     if (event.empty() || (!events.empty() && events.back() == event && !event.starts_with("delete"))) continue;
     events.push_back(event);
   }
@@ -72,26 +63,13 @@ std::vector<std::string> Deleted(const std::vector<std::string>& events) {
 class DurableDelete : public ::testing::Test {
 protected:
   void SetUp() override {
-    const ProgramResult probe = RunCommand({"strace", "-o", "/dev/null", "true"}, folder.Path());
-    if (probe.ExitCode == 127) GTEST_SKIP() << "strace is not installed";
-    if (probe.ExitCode != 0) GTEST_SKIP() << "strace cannot trace here: " << probe.StandardError;
+    if (const auto reason = WhyTracingIsUnavailable(folder.Path())) GTEST_SKIP() << *reason;
   }
 
   // Runs the tool under strace in work/, whose tree starts as sources.
   ProgramResult Traced(const std::string& tool, const Tree& sources, const std::vector<std::string>& arguments) {
     MakeTree(folder / "work", sources);
-    std::vector<std::string> commandLine = {"strace",
-                                            "-f",
-                                            "-qq",
-                                            "-e",
-                                            "signal=none",
-                                            "-e",
-                                            "trace=openat,syncfs,fsync,unlink,unlinkat",
-                                            "-o",
-                                            (folder / "trace").string(),
-                                            ToolPath(tool)};
-    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
-    return RunCommand(commandLine, folder / "work");
+    return RunToolTraced(tool, arguments, folder / "work", "openat,syncfs,fsync,unlink,unlinkat", folder / "trace");
   }
 
   std::vector<std::string> Events() const { return TracedEvents(folder / "trace"); }
