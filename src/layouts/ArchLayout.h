@@ -57,8 +57,7 @@ struct ChunkHeader {
 };
 
 // The record at index of a table of fixed-size records.
-template <typename Record>
-Record RecordAt(std::span<const char> table, std::size_t index) {
+template <typename Record> Record RecordAt(std::span<const char> table, std::size_t index) {
   return Record::Decode(table.subspan(index * Record::Size).template first<Record::Size>());
 }
 

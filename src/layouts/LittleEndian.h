@@ -25,7 +25,8 @@ inline void PutU16(std::span<char> bytes, std::size_t offset, std::uint16_t valu
 }
 
 inline void PutU32(std::span<char> bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 } // namespace le

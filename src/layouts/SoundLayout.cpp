@@ -15,6 +15,8 @@ SoundBankHeader SoundBankHeader::Decode(std::span<const char, Size> bytes) {
 }
 
 SoundEntryHeader SoundEntryHeader::Decode(std::span<const char, Size> bytes) {
+  // One field a line, in the record's order, as the other records read.
+  // clang-format off
   return SoundEntryHeader{
       // 0..19: not used
       .DataLength = le::U32(bytes, 20),
@@ -25,6 +27,7 @@ SoundEntryHeader SoundEntryHeader::Decode(std::span<const char, Size> bytes) {
       .BlockAlign = le::U16(bytes, 36),
       .BitsPerSample = le::U16(bytes, 38),
   };
+  // clang-format on
 }
 
 WaveHeader WaveHeader::For(const SoundEntryHeader& entry, std::uint32_t dataSize) {

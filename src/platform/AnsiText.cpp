@@ -15,7 +15,8 @@ bool IsSeparatorByte(char byte) {
 // would begin.
 std::size_t SkipToWord(std::string_view line, std::size_t offset) {
   for (;;) {
-    while (offset < line.size() && IsSeparatorByte(line[offset])) ++offset;
+    while (offset < line.size() && IsSeparatorByte(line[offset]))
+      ++offset;
     if (offset + 1 < line.size() && line[offset] == Quote && line[offset + 1] == Quote)
       offset += 2;
     else

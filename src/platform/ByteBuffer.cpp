@@ -6,7 +6,8 @@
 
 namespace platform {
 
-ByteBuffer::ByteBuffer(std::size_t capacity) : data_(static_cast<char*>(std::malloc(capacity ? capacity : 1))), capacity_(capacity) {
+ByteBuffer::ByteBuffer(std::size_t capacity)
+    : data_(static_cast<char*>(std::malloc(capacity ? capacity : 1))), capacity_(capacity) {
   if (data_ == nullptr) throw EOutOfMemory();
 }
 

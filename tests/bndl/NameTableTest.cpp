@@ -8,10 +8,11 @@ std::span<const char> Table(const std::string& bytes) { return {bytes.data(), by
 
 TEST(BundleNameTable, NamesOccupyLengthPlusOneRoundedUpToFour) {
   // Lengths 0 to 3 take 4 bytes, 4 to 7 take 8; filler after the zero byte is not read.
-  const std::string table = std::string("abc\0", 4) + std::string("abcd\0zzz", 8) + std::string("\0xyz", 4) +
-                            std::string("abcdefg\0", 8);
+  const std::string table =
+      std::string("abc\0", 4) + std::string("abcd\0zzz", 8) + std::string("\0xyz", 4) + std::string("abcdefg\0", 8);
   std::size_t cursor = 0;
-  for (const auto& [name, next] : std::vector<std::pair<std::string, std::size_t>>{{"abc", 4}, {"abcd", 12}, {"", 16}, {"abcdefg", 24}}) {
+  for (const auto& [name, next] :
+       std::vector<std::pair<std::string, std::size_t>>{{"abc", 4}, {"abcd", 12}, {"", 16}, {"abcdefg", 24}}) {
     const auto taken = TakeBundleName(Table(table), cursor);
     ASSERT_TRUE(taken.has_value()) << name;
     EXPECT_EQ(taken->Name, name);

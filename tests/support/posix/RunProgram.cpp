@@ -47,9 +47,11 @@ ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std:
     case OutputTo::Closed: ::close(STDOUT_FILENO); break;
     }
     ::dup2(errPipe[1], STDERR_FILENO);
-    for (int handle = 3; handle < 256; ++handle) ::close(handle);
+    for (int handle = 3; handle < 256; ++handle)
+      ::close(handle);
     std::vector<char*> argv;
-    for (const auto& word : commandLine) argv.push_back(const_cast<char*>(word.c_str()));
+    for (const auto& word : commandLine)
+      argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());
     ::_exit(127);

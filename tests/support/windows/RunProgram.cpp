@@ -12,7 +12,8 @@ std::string ReadAll(HANDLE handle) {
   std::string text;
   char block[4096];
   DWORD got = 0;
-  while (::ReadFile(handle, block, sizeof block, &got, nullptr) != 0 && got != 0) text.append(block, got);
+  while (::ReadFile(handle, block, sizeof block, &got, nullptr) != 0 && got != 0)
+    text.append(block, got);
   return text;
 }
 
@@ -54,12 +55,12 @@ std::string ToolPath(const std::string& program) {
 ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,
                          OutputTo output) {
   std::string line;
-  for (const auto& word : commandLine) line += (line.empty() ? "" : " ") + Quoted(word);
+  for (const auto& word : commandLine)
+    line += (line.empty() ? "" : " ") + Quoted(word);
   return RunCommandLine(line, workingFolder, output);
 }
 
-ProgramResult RunCommandLine(const std::string& commandLine, const std::filesystem::path& workingFolder,
-                             OutputTo output) {
+ProgramResult RunCommandLine(const std::string& commandLine, const std::filesystem::path& workingFolder, OutputTo output) {
   if (output == OutputTo::DevFull) throw std::invalid_argument("no device that is always full here");
   Pipe out;
   Pipe err;
