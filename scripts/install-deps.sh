@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config ca-certificates
+  clang-format      # the layout check of every C++ file
   libgtest-dev      # unit and end-to-end tests
   zlib1g-dev        # velkor's inflation
   libdeflate-dev    # velkor's fast inflation path
