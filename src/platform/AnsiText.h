@@ -22,7 +22,7 @@ inline std::size_t CharacterLength(std::string_view text, std::size_t offset, Le
 }
 
 // Splits a whole command line, the program's own path included, into its
-// words:
+// words; a zero byte ends the line, as it ends a C string:
 // - bytes 1 to 32 separate words, and a pair of double quotes where a word
 //   would begin is passed over like them, so no word is ever empty;
 // - a word is a run of bytes above 32 in which a double quote opens a quoted
