@@ -21,8 +21,6 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
   }
 
   platform::ByteBuffer entryData(InitialEntryCapacity);
-  // Entries share folders: each folder chain is made once.
-  platform::FolderChains folders;
   while (const auto entry = bundle.Next()) {
     // An entry's data is read in full before its name is looked at.
     if (entry->Problem == BundleProblem::CutShort) throw EInOutError(IoResult::ReadBeyondEnd);
@@ -32,7 +30,7 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
       return false;
     }
     const std::string outputPath = outputDir + platform::StoredNameAsPath(entry->Name);
-    folders.Create(std::string(platform::FolderPart(outputPath)));
+    platform::CreateFolderChain(std::string(platform::FolderPart(outputPath)));
     platform::BinaryFile output = platform::BinaryFile::Create(outputPath);
     output.Write(data);
     output.Close();

@@ -69,6 +69,9 @@ void RunArchiveTool(const ToolProfile& profile, const Arguments& arguments) {
   }
   const bool deleteAfterExtract = std::ranges::find(arguments, "-d") != arguments.end();
   if (deleteAfterExtract) platform::KeepOutputsDurable();
+  // Nothing but this run writes to its output folders: a folder made or
+  // found once is not asked for again.
+  const platform::RememberedFolders folders;
   if (arguments[0] == "-batch") {
     RunBatch(profile, arguments, deleteAfterExtract);
   } else {

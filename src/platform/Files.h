@@ -4,7 +4,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_set>
 
 // Files and folders. Every operation that can fail is checked the moment it
 // returns and raises EInOutError with the I/O result code of the failure.
@@ -19,15 +18,17 @@ bool FileExists(const std::string& path);
 // is created in it.
 void CreateFolderChain(const std::string& folder);
 
-// Creates folder chains as CreateFolderChain does, each folder string once:
-// a folder that this object made, or found there, is taken to stay there, so
-// the chain is not asked for again. For one container's extraction.
-class FolderChains {
+// While one lives, CreateFolderChain remembers the folders it made or found,
+// and asks the system only for the levels below the deepest one known: one
+// call for each folder that is not there yet, none for a folder known. For a
+// run in which nothing else removes the folders it writes to; at most one
+// lives at a time.
+class RememberedFolders {
 public:
-  void Create(const std::string& folder);
-
-private:
-  std::unordered_set<std::string> present_;
+  RememberedFolders();
+  RememberedFolders(const RememberedFolders&) = delete;
+  RememberedFolders& operator=(const RememberedFolders&) = delete;
+  ~RememberedFolders();
 };
 
 // Deletes one file; the outcome is not examined.

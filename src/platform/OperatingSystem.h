@@ -12,9 +12,12 @@ namespace platform::os {
 // failure.
 std::int32_t WriteAllToStandardOutput(std::string_view bytes);
 
-// Makes a folder and each missing folder above it, outermost first; true when
-// the folder is there afterwards, as far as the last attempt tells (made, or
-// something of that name exists).
-bool MakeFolderChain(const std::string& folder);
+// Makes one folder; true when it is there afterwards, as far as the attempt
+// tells (made, or something of that name exists).
+bool MakeFolder(const std::string& folder);
+
+// The folder string of the level above a folder string, its separator kept;
+// empty when there is none.
+std::string_view EnclosingFolder(std::string_view folder);
 
 } // namespace platform::os

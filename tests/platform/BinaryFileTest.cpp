@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,12 +147,17 @@ TEST(BinaryFile, ReadsSeeWhatThisProcessWritesToTheSameFile) {
 TEST(FolderChains, MakesEachMissingFolderOfTheChain) {
   TempFolder folder;
   WriteFileBytes(folder / "taken", "a file, not a folder");
-  platform::FolderChains chains;
   const std::string root = folder.Path().string() + "/";
-  for (const std::string relative : {"a/b/c/", "a/b/c/", "a/", "a/d/", "taken/"})
-    chains.Create(root + relative);
-  EXPECT_EQ(TreeContents(folder.Path()),
-            (Tree{{"a/", ""}, {"a/b/", ""}, {"a/b/c/", ""}, {"a/d/", ""}, {"taken", "a file, not a folder"}}));
+  // Without a memory of folders, and with one: the same folders either way.
+  for (const bool remembering : {false, true}) {
+    std::optional<platform::RememberedFolders> memory;
+    if (remembering) memory.emplace();
+    for (const std::string relative : {"a/b/c/", "a/b/c/", "a/", "a/d/", "taken/", "taken/e/"})
+      platform::CreateFolderChain(root + relative);
+    EXPECT_EQ(TreeContents(folder.Path()),
+              (Tree{{"a/", ""}, {"a/b/", ""}, {"a/b/c/", ""}, {"a/d/", ""}, {"taken", "a file, not a folder"}}));
+    std::filesystem::remove_all(folder / "a");
+  }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "failures/Failures.h"
 #include "platform/OperatingSystem.h"
+#include "platform/Paths.h"
 #include "platform/posix/CreatedOutputs.h"
 #include "platform/posix/FileReading.h"
 #include "platform/posix/IoResultCodes.h"
@@ -32,13 +33,12 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 
 } // namespace
 
-bool os::MakeFolderChain(const std::string& folder) {
-  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
-  // Some folder above is missing too: make the chain, outermost first.
-  for (std::size_t end = folder.find('/', 1); end != std::string::npos; end = folder.find('/', end + 1)) {
-    ::mkdir(folder.substr(0, end).c_str(), 0777);
-  }
-  return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+bool os::MakeFolder(const std::string& folder) { return ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST; }
+
+std::string_view os::EnclosingFolder(std::string_view folder) {
+  while (!folder.empty() && folder.back() == '/')
+    folder.remove_suffix(1);
+  return FolderPart(folder);
 }
 
 bool FileExists(const std::string& path) {

@@ -29,23 +29,19 @@ constexpr DWORD Sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // The largest count handed to one read or write call.
 constexpr std::size_t MaximumTransfer = 1u << 30;
 
-bool IsFolderSeparator(char byte) { return byte == '\\' || byte == '/'; }
+} // namespace
 
-bool MakeFolder(const std::string& folder) {
+bool os::MakeFolder(const std::string& folder) {
   return ::CreateDirectoryA(folder.c_str(), nullptr) != 0 || ::GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-} // namespace
-
-bool os::MakeFolderChain(const std::string& folder) {
-  if (MakeFolder(folder)) return true;
-  // Some folder above is missing too: make the chain, outermost first.
-  for (std::size_t offset = 1; offset < folder.size();) {
-    const std::size_t length = CharacterLength(folder, offset, windows::IsAnsiLeadByte);
-    if (length == 1 && IsFolderSeparator(folder[offset])) MakeFolder(folder.substr(0, offset));
-    offset += length;
-  }
-  return MakeFolder(folder);
+std::string_view os::EnclosingFolder(std::string_view folder) {
+  // Either slash separates the levels of a chain; a trailing one belongs to
+  // the folder itself, unless it is the second byte of a character.
+  constexpr std::string_view ChainSeparators = "\\/";
+  while (!folder.empty() && FolderPartOf(folder, ChainSeparators, windows::IsAnsiLeadByte).size() == folder.size())
+    folder.remove_suffix(1);
+  return FolderPartOf(folder, ChainSeparators, windows::IsAnsiLeadByte);
 }
 
 bool FileExists(const std::string& path) {
