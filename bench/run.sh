@@ -12,25 +12,36 @@
 # tool/peer, and the peak memory of each side (largest resident set).
 #
 # The tools and the data generator are built in release mode in the folder
-# BENCH_BUILD (default build-bench); the data (about 5 GiB, made once, kept
-# out of git) lives in BENCH_BUILD/bench-data. This script asserts nothing.
+# BENCH_BUILD (default build-bench); the data (about 6 GiB, made once, kept
+# out of git) lives in BENCH_BUILD/bench-data. The arch-real workloads are
+# made of this machine's own files below /usr: their bytes are the same on
+# every run of one machine, not across machines. This script asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
 
 rounds=${1:-7}
 shift || true
-all_workloads=(bundle-large bundle-small arch sound bundle-batch bundle-batch-delete)
+# arch-real-SIZE: velkor against unzip; arch-real-SIZE-1core: both on one
+# core; arch-real-SIZE-scaling: velkor on every core against velkor on one.
+real_sizes=(64k 256k 1m)
+all_workloads=(bundle-large bundle-small bundle-deep arch)
+for suffix in "" -1core -scaling; do
+  for size in "${real_sizes[@]}"; do all_workloads+=("arch-real-$size$suffix"); done
+done
+all_workloads+=(sound bundle-batch bundle-batch-delete)
 workloads=("${@:-${all_workloads[@]}}")
 ((rounds >= 5)) || { echo "at least 5 rounds" >&2; exit 2; }
 
 # Public tools only, from Debian's packages: GNU time for the peak memory,
-# and the peers; tar and cp are always there.
+# the peers, and taskset to hold a run to one core; tar and cp are always
+# there.
 install_tools() {
   local missing=()
   [[ -x /usr/bin/time ]] || missing+=(time)
   command -v zip >/dev/null || missing+=(zip)
   command -v unzip >/dev/null || missing+=(unzip)
+  command -v taskset >/dev/null || missing+=(util-linux)
   ((${#missing[@]})) || return 0
   DEBIAN_FRONTEND=noninteractive apt-get update -q
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
@@ -47,9 +58,15 @@ build_tools() {
   cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan make-bench-data >/dev/null
 }
 
-# The workload whose data a workload runs on: its own, or for a -delete
-# workload the one it repeats with -d.
-data_of() { echo "${1%-delete}"; }
+# The workload whose data a workload runs on: its own, for a -delete
+# workload the one it repeats with -d, for arch-real-* the archives of all
+# three chunk sizes.
+data_of() {
+  case $1 in
+  arch-real-*) echo arch-real ;;
+  *) echo "${1%-delete}" ;;
+  esac
+}
 
 # Makes a workload's containers and its peer's, once.
 prepare() {
@@ -57,7 +74,7 @@ prepare() {
   [[ -e $folder/.ready ]] && return
   "$bin/make-bench-data" "$data" "$workload"
   case $workload in
-  bundle-large | bundle-small)
+  bundle-large | bundle-small | bundle-deep)
     tar -cf "$folder/in.tar" -C "$folder/tree" .
     rm -rf "$folder/tree"
     ;;
@@ -71,6 +88,11 @@ prepare() {
     ;;
   arch)
     (cd "$folder/tree" && zip -q -r -X ../in.zip .)
+    rm -rf "$folder/tree"
+    ;;
+  arch-real)
+    du -sm "$folder/tree" | cut -f1 >"$folder/output-mib"
+    (cd "$folder/tree" && zip -6 -q -r -X ../in.zip .)
     rm -rf "$folder/tree"
     ;;
   sound)
@@ -90,6 +112,7 @@ output_mib() {
   sound) du -sm "$data/sound/wav" | cut -f1 ;;
   bundle-batch) du -sm "$data/bundle-batch/src" | cut -f1 ;;
   arch) du -sm "$data/arch/in.zip" | awk '{ print 3 * $1 }' ;;
+  arch-real) cat "$data/arch-real/output-mib" ;;
   *) du -sm "$data/$1/in.tar" | cut -f1 ;;
   esac
 }
@@ -102,7 +125,7 @@ set_commands() {
   folder=$data/$(data_of "$1")
   links=
   case $1 in
-  bundle-large | bundle-small)
+  bundle-large | bundle-small | bundle-deep)
     tool="$bin/tobrel $folder/in.bndl $out" tool_input=$folder/in.bndl
     peer="tar -xf $folder/in.tar -C $out" peer_input=$folder/in.tar
     ;;
@@ -125,6 +148,16 @@ set_commands() {
   arch)
     tool="$bin/velkor $folder/in.arch01 $out" tool_input=$folder/in.arch01
     peer="unzip -q -o $folder/in.zip -d $out" peer_input=$folder/in.zip
+    ;;
+  arch-real-*)
+    local size=${1#arch-real-}
+    size=${size%%-*}
+    tool="$bin/velkor $folder/in-$size.arch01 $out" tool_input=$folder/in-$size.arch01
+    peer="unzip -q -o $folder/in.zip -d $out" peer_input=$folder/in.zip
+    case $1 in
+    *-1core) tool="taskset -c 0 $tool" peer="taskset -c 0 $peer" ;;
+    *-scaling) peer="taskset -c 0 $tool" peer_input=$tool_input ;;
+    esac
     ;;
   sound)
     tool="$bin/miskan $out/bank.snd" tool_input=$folder/bank.snd
@@ -165,11 +198,21 @@ run_once() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 largest() { sort -g | tail -n 1; }
 
-declare -A goal=([bundle-large]=0.5 [bundle-small]=0.85 [arch]=0.27 [sound]=1.1 [bundle-batch]=0.15 [bundle-batch-delete]=0.35)
-declare -A peer_name=([bundle-large]="tar -xf" [bundle-small]="tar -xf" [arch]="unzip -q -o" [sound]="cp -r" [bundle-batch]="tar -xf loop"
-  [bundle-batch-delete]="tar -xf, sync -f, rm loop")
-declare -A tool_name=([bundle-large]="tobrel" [bundle-small]="tobrel" [arch]="velkor" [sound]="miskan" [bundle-batch]="tobrel -batch"
-  [bundle-batch-delete]="tobrel -batch -d")
+declare -A goal=([bundle-large]=0.5 [bundle-small]=0.8 [bundle-deep]=0.8 [arch]=0.27 [sound]=1.1 [bundle-batch]=0.15
+  [bundle-batch-delete]=0.35)
+declare -A peer_name=([bundle-large]="tar -xf" [bundle-small]="tar -xf" [bundle-deep]="tar -xf" [arch]="unzip -q -o" [sound]="cp -r"
+  [bundle-batch]="tar -xf loop" [bundle-batch-delete]="tar -xf, sync -f, rm loop")
+declare -A tool_name=([bundle-large]="tobrel" [bundle-small]="tobrel" [bundle-deep]="tobrel" [arch]="velkor" [sound]="miskan"
+  [bundle-batch]="tobrel -batch" [bundle-batch-delete]="tobrel -batch -d")
+# On one core and on every core; "at least 1.7x faster on every core than on
+# one" is a ratio of at most 1 / 1.7.
+for size in "${real_sizes[@]}"; do
+  goal[arch-real-$size]=0.22 goal[arch-real-$size-1core]=0.35 goal[arch-real-$size-scaling]=0.588
+  tool_name[arch-real-$size]=velkor tool_name[arch-real-$size-1core]="taskset -c 0 velkor"
+  tool_name[arch-real-$size-scaling]=velkor
+  peer_name[arch-real-$size]="unzip -q -o" peer_name[arch-real-$size-1core]="taskset -c 0 unzip -q -o"
+  peer_name[arch-real-$size-scaling]="taskset -c 0 velkor"
+done
 
 install_tools >/dev/null
 build_tools
@@ -193,7 +236,7 @@ for workload in "${workloads[@]}"; do
     ratios+=("$(awk -v a="$tool_seconds" -v b="$seconds" 'BEGIN { printf "%.4f", a / b }')")
     tool_peaks+=("$tool_peak") peer_peaks+=("$peak_kib")
   done
-  printf '| %s | %s | %s | %.3f | %.3f | %.2f | %s | %.1f | %.1f |\n' "$workload" "${tool_name[$workload]}" "${peer_name[$workload]}" \
+  printf '| %s | %s | %s | %.3f | %.3f | %.3f | %s | %.1f | %.1f |\n' "$workload" "${tool_name[$workload]}" "${peer_name[$workload]}" \
     "$(printf '%s\n' "${tool_times[@]}" | median)" "$(printf '%s\n' "${peer_times[@]}" | median)" \
     "$(printf '%s\n' "${ratios[@]}" | median)" "${goal[$workload]}" \
     "$(printf '%s\n' "${tool_peaks[@]}" | largest | awk '{ print $1 / 1024 }')" \

@@ -76,6 +76,19 @@ void MakeSmallBundle(const std::filesystem::path& folder, SeededSource& source) 
   Report("bundle-small", sizes);
 }
 
+void MakeDeepBundle(const std::filesystem::path& folder, SeededSource& source) {
+  constexpr unsigned Count = 100000, PerBlock = 100, PerZone = 10000;
+  std::vector<testing_support::BundleEntry> entries;
+  std::vector<std::uint64_t> sizes;
+  for (unsigned i = 0; i < Count; ++i) {
+    sizes.push_back(source.Between(128, 768));
+    entries.push_back(
+        {Numbered("zone%02u\\block%04u\\entry%06u\\data.bin", i / PerZone, i / PerBlock, i), source.NoiseBytes(sizes.back())});
+  }
+  WriteBundleAndTree(folder / "in.bndl", folder / "tree", entries);
+  Report("bundle-deep", sizes);
+}
+
 void MakeBundleBatch(const std::filesystem::path& folder, SeededSource& source) {
   constexpr unsigned Folders = 10, BundlesPerFolder = 20, EntriesPerBundle = 20;
   std::vector<std::uint64_t> sizes;

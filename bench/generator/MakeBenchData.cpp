@@ -1,7 +1,8 @@
 // Writes the benchmark's containers and the trees their peers are made of.
 // Usage: make-bench-data FOLDER [WORKLOAD ...]; without workloads, all of them.
 // Anything that begins with "-" is an option, and it knows none but --help.
-// The same seed gives the same bytes on every run and machine.
+// The same seed gives the same bytes on every run and machine, but for
+// arch-real, which is made of the machine's own files.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -26,8 +27,10 @@ using Workload = std::function<void(const std::filesystem::path&, bench::SeededS
 
 const std::map<std::string, Workload> Workloads = {
     {"arch", bench::MakeArchive},
+    {"arch-real", bench::MakeRealFilesArchives},
     {"bundle-large", bench::MakeLargeBundle},
     {"bundle-small", bench::MakeSmallBundle},
+    {"bundle-deep", bench::MakeDeepBundle},
     {"bundle-batch", bench::MakeBundleBatch},
     {"sound", bench::MakeSoundBank},
 };

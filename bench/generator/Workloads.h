@@ -16,6 +16,10 @@ void MakeLargeBundle(const std::filesystem::path& folder, SeededSource& source);
 // One bundle of 20,000 entries of 256 B to 8 KiB in 200 folders.
 void MakeSmallBundle(const std::filesystem::path& folder, SeededSource& source);
 
+// One bundle of 100,000 entries of 128 to 768 bytes, each in a folder of its
+// own three levels deep: 10 folders, 100 in each, 100 in each of those.
+void MakeDeepBundle(const std::filesystem::path& folder, SeededSource& source);
+
 // 200 bundles of 20 entries each in 10 folders, for a batch run; each
 // bundle's entries lie in a folder named after it.
 void MakeBundleBatch(const std::filesystem::path& folder, SeededSource& source);
@@ -23,6 +27,13 @@ void MakeBundleBatch(const std::filesystem::path& folder, SeededSource& source);
 // One .arch01 archive of 1,000 files, 512 MiB of content that packs about
 // 3:1 in 64 KiB zlib chunks, with a few stored entries, in 40 folders.
 void MakeArchive(const std::filesystem::path& folder, SeededSource& source);
+
+// Three .arch01 archives of the same files of this machine's /usr
+// (executables, shared libraries, documents, headers; 320 MiB of content, a
+// seeded choice), in zlib chunks of 64 KiB, 256 KiB and 1 MiB. Unlike every
+// other workload its bytes depend on the machine: they are the same on
+// every run of one machine whose /usr has not changed.
+void MakeRealFilesArchives(const std::filesystem::path& folder, SeededSource& source);
 
 // One 1 GiB sound bank of 2,000 sounds. Its peer copies the tool's own output,
 // so no tree is written.
