@@ -65,6 +65,8 @@ public:
   // holds the whole entry.
   void ReadDataInPieces(const BundleEntry& entry, platform::ByteBuffer& buffer, const platform::PieceSink& take);
 
+  // How far the reading has come: the position in the bundle.
+  std::int64_t Position() const { return bundle_.Position(); }
   void Close() { bundle_.Close(); }
 
 private:

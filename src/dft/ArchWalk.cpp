@@ -2,6 +2,7 @@
 
 #include "arch01/ChunkedContent.h"
 #include "dft/UnreadableContainer.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -49,6 +50,10 @@ std::optional<Entry> ArchWalk::Next() {
   entry.Offset = static_cast<std::uint32_t>(record.DataOffset);
   if (current_.Folder.Problem != ArchProblem::NameOutsidePool && current_.Problem != ArchProblem::NameOutsidePool) {
     entry.Path = ArchEntryPath(current_);
+    // The tool makes the folder's chain, then creates the file in it under
+    // its stored name, whatever that name holds.
+    const std::string folder = platform::StoredNameAsPath(current_.Folder.Name) + platform::FolderSeparator;
+    entry.Place = Placement{.Folder = folder, .File = folder + platform::StoredNameAsPath(current_.Name)};
   }
   if (const auto nameProblem = NameProblem(current_)) entry.Problems.push_back(*nameProblem);
   // Extraction moves to every record's data, whatever its packing method.
@@ -122,3 +127,5 @@ void ArchWalk::ReadContent(const ContentSink& take, const ProblemSink& note) {
   if (end == ChunkRunEnd::NegativeSize) note(problems::NegativeChunkSize(chunksRead));
   if (end == ChunkRunEnd::CutShort) note(problems::CutShortInChunk(chunksRead));
 }
+
+std::uint64_t ArchWalk::Position() { return static_cast<std::uint64_t>(reader_.File().Position()); }

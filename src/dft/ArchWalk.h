@@ -15,6 +15,8 @@ public:
   std::optional<Entry> Next() override;
   void Measure(Entry& entry) override;
   void ReadContent(const ContentSink& take, const ProblemSink& note) override;
+  std::uint64_t Size() const override { return reader_.Size(); }
+  std::uint64_t Position() override;
 
 private:
   ArchReader reader_;

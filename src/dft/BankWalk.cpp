@@ -1,19 +1,11 @@
 #include "dft/BankWalk.h"
 
+#include "dft/ContainerName.h"
 #include "dft/UnreadableContainer.h"
-#include "platform/Paths.h"
 
 namespace {
 
 constexpr std::size_t InitialBufferCapacity = 65536;
-
-// The bank's file name without its folder; "/" separates folders on every
-// system dft runs on.
-std::string FileNameOf(std::string_view path) {
-  path.remove_prefix(platform::FolderPart(path).size());
-  const auto slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 SoundFacts FactsOf(const SoundEntry& sound) {
   const SoundEntryHeader& header = sound.Header;
@@ -28,7 +20,7 @@ SoundFacts FactsOf(const SoundEntry& sound) {
 
 } // namespace
 
-BankWalk::BankWalk(const std::string& path) : reader_(path), bankName_(FileNameOf(path)), buffer_(InitialBufferCapacity) {
+BankWalk::BankWalk(const std::string& path) : reader_(path), bankName_(ContainerFileName(path)), buffer_(InitialBufferCapacity) {
   if (reader_.Header().FirstEntryOffset > INT32_MAX) {
     throw EUnreadableContainer("not a sound bank: its first sound lies at or beyond 2 GiB");
   }
@@ -42,6 +34,8 @@ std::optional<Entry> BankWalk::Next() {
               .Kind = EntryKind::Sound,
               .Path = SoundFileName(bankName_, met->Index),
               .Offset = static_cast<std::uint64_t>(met->Offset)};
+  // miskan writes the file beside the bank; here it lies in the output folder.
+  entry.Place = Placement{.File = *entry.Path};
   // The header's facts are known unless the header itself is cut short.
   if (entry.Offset + SoundEntryHeader::Size <= reader_.Size()) {
     entry.Size = WaveHeader::Size + met->SoundSize;

@@ -1,6 +1,7 @@
 #include "dft/BundleWalk.h"
 
 #include "dft/UnreadableContainer.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -17,7 +18,13 @@ std::optional<Entry> BundleWalk::Next() {
   if (!met) return std::nullopt;
   current_ = *met;
   Entry entry{.Index = met->Index, .Kind = EntryKind::Bundled, .Offset = static_cast<std::uint64_t>(met->Offset)};
-  if (met->Problem != BundleProblem::NameMissing) entry.Path = BundleEntryPath(*met);
+  if (met->Problem != BundleProblem::NameMissing) {
+    entry.Path = BundleEntryPath(*met);
+    // The tool makes the folders that the output path names, then the file.
+    std::string file = platform::StoredNameAsPath(met->Name);
+    std::string folder(platform::FolderPart(file));
+    entry.Place = Placement{.Folder = std::move(folder), .File = std::move(file)};
+  }
   // The header's size is known unless the header itself is cut short.
   if (entry.Offset + BndlEntryHeader::Size <= reader_.Size()) {
     entry.Size = met->DataSize;

@@ -14,6 +14,8 @@ public:
 
   std::optional<Entry> Next() override;
   void ReadContent(const ContentSink& take, const ProblemSink& note) override;
+  std::uint64_t Size() const override { return reader_.Size(); }
+  std::uint64_t Position() override { return static_cast<std::uint64_t>(reader_.Position()); }
 
 private:
   BundleReader reader_;

@@ -8,10 +8,18 @@
 
 // A command as the command line gives it.
 struct Command {
-  enum class Name { List, Test, Cat };
+  enum class Name { List, Test, Cat, Extract };
   Name What = Name::List;
   bool Json = false;
   std::optional<ContainerFormat> Format; // given with --format: wins over detection
   std::vector<std::string> Containers;   // cat: exactly one
   std::vector<std::string> Entries;      // cat: the paths to print, in order
+
+  // extract
+  std::string OutputFolder; // as given with -o; empty for the current folder
+  std::vector<std::string> Includes, Excludes;
+  bool SkipExisting = false;
+  bool FolderPerContainer = false;
+  std::optional<bool> Progress; // given with --progress or --no-progress
+  bool Verbose = false;
 };

@@ -8,10 +8,14 @@
 
 namespace {
 
-constexpr std::string_view Usage = "usage: dft list [--json] [--format arch01|bndl|bank] CONTAINER...\n"
-                                   "       dft test [--json] [--format arch01|bndl|bank] CONTAINER...\n"
-                                   "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...\n"
-                                   "       dft --help | dft COMMAND --help | dft --version\n";
+constexpr std::string_view Usage =
+    "usage: dft list [--json] [--format arch01|bndl|bank] CONTAINER...\n"
+    "       dft test [--json] [--format arch01|bndl|bank] CONTAINER...\n"
+    "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...\n"
+    "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...\n"
+    "                   [--overwrite | --skip-existing] [--into-folder-per-container]\n"
+    "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...\n"
+    "       dft --help | dft COMMAND --help | dft --version\n";
 
 // CLI11 writes "\n"; dft's lines end as the platform's do.
 std::string WithPlatformLineEnds(std::string_view text) {
@@ -33,6 +37,10 @@ struct Fields {
   std::vector<std::string> Containers;
   std::string Container;
   std::vector<std::string> Entries;
+  std::string OutputFolder;
+  std::vector<std::string> Includes, Excludes;
+  bool Overwrite = false, SkipExisting = false, FolderPerContainer = false;
+  bool Progress = false, NoProgress = false, Verbose = false;
 };
 
 void AddFormatOption(CLI::App& command, Fields& fields) {
@@ -41,20 +49,54 @@ void AddFormatOption(CLI::App& command, Fields& fields) {
       ->type_name("FORMAT");
 }
 
+void AddContainersArgument(CLI::App& command, Fields& fields) {
+  command.add_option("CONTAINER", fields.Containers, "An .arch01 archive, a .bndl bundle or a sound bank")
+      ->required()
+      ->type_name("");
+}
+
 CLI::App* AddListingCommand(CLI::App& app, const std::string& name, const std::string& description, Fields& fields) {
   CLI::App* command = app.add_subcommand(name, description);
   command->add_flag("--json", fields.Json, "Write JSON Lines, one object per line");
   AddFormatOption(*command, fields);
-  command->add_option("CONTAINER", fields.Containers, "An .arch01 archive, a .bndl bundle or a sound bank")
-      ->required()
-      ->type_name("");
+  AddContainersArgument(*command, fields);
   return command;
+}
+
+// A pair of flags of which at most one may be given.
+void AddFlagPair(CLI::App& command, const std::string& first, bool& firstValue, const std::string& firstHelp,
+                 const std::string& second, bool& secondValue, const std::string& secondHelp) {
+  CLI::Option* one = command.add_flag(first, firstValue, firstHelp);
+  command.add_flag(second, secondValue, secondHelp)->excludes(one);
+}
+
+// A pattern option that may repeat, one pattern each time.
+void AddPatternOption(CLI::App& command, const std::string& name, std::vector<std::string>& patterns, const std::string& help) {
+  command.add_option(name, patterns, help)->type_name("PATTERN")->allow_extra_args(false);
+}
+
+CLI::App* AddExtractCommand(CLI::App& app, Fields& fields) {
+  CLI::App* extract = app.add_subcommand("extract", "Write entries to files below a folder, as the tools write them");
+  extract->add_option("-o,--output", fields.OutputFolder, "The folder to write below (default: the current folder)")
+      ->type_name("DIR");
+  AddPatternOption(*extract, "--include", fields.Includes, "Take only entries whose path matches; may repeat");
+  AddPatternOption(*extract, "--exclude", fields.Excludes, "Leave out entries whose path matches; may repeat");
+  AddFlagPair(*extract, "--overwrite", fields.Overwrite, "Replace existing files (the default)", "--skip-existing",
+              fields.SkipExisting, "Keep existing files; their entries count as skipped");
+  extract->add_flag("--into-folder-per-container", fields.FolderPerContainer,
+                    "Write each container below a folder named after it, without its extension");
+  AddFlagPair(*extract, "--progress", fields.Progress, "Show progress on standard error, whatever it is", "--no-progress",
+              fields.NoProgress, "Show no progress (the default where standard error is no terminal)");
+  extract->add_flag("-v,--verbose", fields.Verbose, "Write a summary line per container to standard error");
+  AddFormatOption(*extract, fields);
+  AddContainersArgument(*extract, fields);
+  return extract;
 }
 
 } // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Output& output) {
-  CLI::App app("See inside .arch01 archives, .bndl bundles and sound banks, test them, print their entries.", "dft");
+  CLI::App app("See inside .arch01 archives, .bndl bundles and sound banks, test them, print and extract their entries.", "dft");
   app.set_version_flag("--version", std::string("dft ") + DFT_VERSION, "Print the version and exit");
   app.require_subcommand(1);
   Fields fields;
@@ -64,6 +106,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   AddFormatOption(*cat, fields);
   cat->add_option("CONTAINER", fields.Container, "The container")->required()->type_name("");
   cat->add_option("ENTRY", fields.Entries, "An entry's path, as list shows it")->required()->type_name("");
+  CLI::App* extract = AddExtractCommand(app, fields);
 
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend()); // CLI11 takes them last first
   try {
@@ -83,6 +126,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   if (cat->parsed()) {
     command.What = Command::Name::Cat;
     command.Containers = {fields.Container};
+  } else if (extract->parsed()) {
+    command.What = Command::Name::Extract;
+    command.Containers = fields.Containers;
+    command.OutputFolder = fields.OutputFolder;
+    command.Includes = fields.Includes;
+    command.Excludes = fields.Excludes;
+    command.SkipExisting = fields.SkipExisting;
+    command.FolderPerContainer = fields.FolderPerContainer;
+    if (fields.Progress || fields.NoProgress) command.Progress = fields.Progress;
+    command.Verbose = fields.Verbose;
   } else {
     command.What = test->parsed() ? Command::Name::Test : Command::Name::List;
     command.Containers = fields.Containers;

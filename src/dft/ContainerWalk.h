@@ -36,6 +36,11 @@ public:
   // writes for it, in order; note hears of each problem on the way. For an
   // entry without problems.
   virtual void ReadContent(const ContentSink& take, const ProblemSink& note) = 0;
+
+  // The container's size in bytes, and how far into it the reading has
+  // come: for showing progress.
+  virtual std::uint64_t Size() const = 0;
+  virtual std::uint64_t Position() = 0;
 };
 
 // Opens the container at path as a container of the format. Raises

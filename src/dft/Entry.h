@@ -38,6 +38,17 @@ struct SoundFacts {
   std::optional<double> DurationSeconds() const;
 };
 
+// Where extraction writes an entry below the output folder, in this
+// platform's path form, built exactly as the tools build it.
+struct Placement {
+  // The folders made before the file is created, ending in the folder
+  // separator; empty for the output folder itself. An archive's file name
+  // with a stored separator in it is not among them: its folder must be
+  // there already, as in the tool.
+  std::string Folder;
+  std::string File; // the file's path
+};
+
 struct Entry {
   std::uint64_t Index = 0; // in the container's order, from 0
   EntryKind Kind = EntryKind::Stored;
@@ -45,6 +56,8 @@ struct Entry {
   // The path extraction gives the entry, "/" between folders; none when its
   // name is not known.
   std::optional<std::string> Path;
+  // Where extraction writes it; none when its name is not known.
+  std::optional<Placement> Place;
   // What extraction writes for it (for a chunked entry, the sum of its
   // chunks' declared sizes), and the stretch of the container it takes from
   // Offset on; none when the layout does not tell.

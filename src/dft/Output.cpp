@@ -33,3 +33,7 @@ void StandardStreams::Finish() {
   platform::FlushStandardOutput();
   failed_ = false;
 }
+
+bool StandardStreams::ErrorIsTerminal() const { return platform::StandardErrorIsTerminal(); }
+
+std::size_t StandardStreams::ErrorWidth() const { return platform::StandardErrorWidth(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // Where dft's output goes: standard output and standard error, or whatever
@@ -17,6 +18,10 @@ public:
   // True once a write to standard output failed: nothing more can reach it,
   // so a failure met afterwards belongs to the output, not to a container.
   virtual bool WriteFailed() const { return false; }
+  // Whether standard error is a terminal, where a progress line may be
+  // drawn, and its width in columns (0: not told).
+  virtual bool ErrorIsTerminal() const { return false; }
+  virtual std::size_t ErrorWidth() const { return 0; }
 
   // A line of text, ended with the platform's line end.
   void Line(std::string_view text);
@@ -31,6 +36,8 @@ public:
   void WriteError(std::string_view bytes) override;
   void Finish() override;
   bool WriteFailed() const override { return failed_; }
+  bool ErrorIsTerminal() const override;
+  std::size_t ErrorWidth() const override;
 
 private:
   bool failed_ = false;

@@ -5,6 +5,7 @@
 
 #include "dft/CatCommand.h"
 #include "dft/CommandLine.h"
+#include "dft/ExtractCommand.h"
 #include "dft/ListCommand.h"
 #include "dft/TestCommand.h"
 #include "dft/UnreadableContainer.h"
@@ -18,6 +19,7 @@ Outcome RunCommand(const Command& command, Output& output) {
   case Command::Name::List: return RunList(command, output);
   case Command::Name::Test: return RunTest(command, output);
   case Command::Name::Cat: return RunCat(command, output);
+  case Command::Name::Extract: return RunExtract(command, output);
   }
   return Outcome::Unreadable;
 }

@@ -64,3 +64,11 @@ std::string SummaryLine(std::string_view container, const Tally& tally) {
          std::to_string(tally.Damaged()) + " damaged, " + std::to_string(tally.Refused()) + " refused, " +
          std::to_string(tally.Warnings()) + " warnings";
 }
+
+std::string ExtractSummaryLine(std::string_view container, const ExtractTally& tally) {
+  const auto count = [&](EntryFate fate, std::string_view word) {
+    return std::to_string(tally.Of(fate)) + " " + std::string(word);
+  };
+  return std::string(container) + ": " + count(EntryFate::Extracted, "extracted, ") + count(EntryFate::Skipped, "skipped, ") +
+         count(EntryFate::Refused, "refused, ") + count(EntryFate::Damaged, "damaged, ") + count(EntryFate::Failed, "failed");
+}

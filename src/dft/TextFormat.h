@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dft/Entry.h"
+#include "dft/ExtractTally.h"
 #include "dft/Tally.h"
 
 // dft's lines for people, without their line ends. Names are written as the
@@ -26,3 +27,6 @@ std::string MessageLine(std::string_view container, std::string_view entryName, 
 
 // "CONTAINER: N entries checked, D damaged, R refused, W warnings".
 std::string SummaryLine(std::string_view container, const Tally& tally);
+
+// "CONTAINER: E extracted, S skipped, R refused, D damaged, F failed".
+std::string ExtractSummaryLine(std::string_view container, const ExtractTally& tally);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // Standard output and standard error.
@@ -21,6 +22,14 @@ void FlushStandardOutput();
 // gathered before: a large block goes straight to the system without being
 // copied into the gathered bytes. A failed write raises EInOutError.
 void WriteStandardOutputBlock(std::string_view bytes);
+
+// True when standard error goes to a terminal (on Windows, a console), where
+// a line may be drawn over and over.
+bool StandardErrorIsTerminal();
+
+// The width in columns of the terminal standard error goes to; 0 when it is
+// no terminal or does not tell.
+std::size_t StandardErrorWidth();
 
 // Writes bytes to standard error at once, in the console's code page where
 // the system keeps one apart from its ANSI code page; the outcome is not

@@ -63,6 +63,8 @@ public:
   // buffer holds the whole sound.
   void ReadSoundInPieces(const SoundEntry& sound, platform::ByteBuffer& buffer, const platform::PieceSink& take);
 
+  // How far the reading has come: the position in the bank.
+  std::int64_t Position() const { return bank_.Position(); }
   void Close() { bank_.Close(); }
 
 private:

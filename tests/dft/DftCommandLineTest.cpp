@@ -108,10 +108,14 @@ TEST(DftFormats, AContainerThatCannotBeReadEndsWithTwoAndTheRunGoesOn) {
 }
 
 TEST(DftCommandLine, UsageErrorsEndWithTwo) {
-  const std::vector<std::string> usage = {"usage: dft list [--json] [--format arch01|bndl|bank] CONTAINER...",
-                                          "       dft test [--json] [--format arch01|bndl|bank] CONTAINER...",
-                                          "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...",
-                                          "       dft --help | dft COMMAND --help | dft --version"};
+  const std::vector<std::string> usage = {
+      "usage: dft list [--json] [--format arch01|bndl|bank] CONTAINER...",
+      "       dft test [--json] [--format arch01|bndl|bank] CONTAINER...",
+      "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...",
+      "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...",
+      "                   [--overwrite | --skip-existing] [--into-folder-per-container]",
+      "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...",
+      "       dft --help | dft COMMAND --help | dft --version"};
   const std::vector<std::string> wrong[] = {
       {},
       {"list"},
@@ -122,6 +126,12 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       {"list", "--format"},
       {"list", "--verbose", "a.arch01"},
       {"cat", "--json", "a.arch01", "d/x"},
+      {"extract"},
+      {"extract", "-o"},
+      {"extract", "--include"},
+      {"extract", "--json", "a.arch01"},
+      {"extract", "--overwrite", "--skip-existing", "a.arch01"},
+      {"extract", "--progress", "--no-progress", "a.arch01"},
   };
   for (const auto& arguments : wrong) {
     const auto result = RunOnFiles("dft", {{"a.arch01", Arch}}, arguments);
@@ -142,6 +152,7 @@ TEST(DftCommandLine, HelpAndVersionEndWithZero) {
       {{"list", "--help"}, "Usage: dft list [OPTIONS] CONTAINER..."},
       {{"test", "-h", "a.arch01"}, "Usage: dft test [OPTIONS] CONTAINER..."},
       {{"cat", "--help"}, "Usage: dft cat [OPTIONS] CONTAINER ENTRY..."},
+      {{"extract", "--help"}, "Usage: dft extract [OPTIONS] CONTAINER..."},
   };
   for (const auto& [arguments, usage] : asked) {
     const auto result = RunOnFiles("dft", {}, arguments);

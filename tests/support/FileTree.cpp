@@ -40,6 +40,13 @@ Tree FoldersOf(const std::string& path) {
   return folders;
 }
 
+Tree WithFoldersOf(const Tree& files) {
+  Tree tree = files;
+  for (const auto& [path, bytes] : files)
+    tree = With(tree, FoldersOf(path));
+  return tree;
+}
+
 Tree Below(const std::string& folder, const Tree& tree) {
   Tree moved{{folder, ""}};
   for (const auto& [path, bytes] : tree)

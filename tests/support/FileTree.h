@@ -26,6 +26,10 @@ Tree With(Tree tree, const Tree& more);
 // and "a/b/" both give "a/" and "a/b/".
 Tree FoldersOf(const std::string& path);
 
+// The files of the tree with every folder on their paths, as writing them
+// leaves it.
+Tree WithFoldersOf(const Tree& files);
+
 // The tree moved below folder (a relative path that ends in "/"): folder
 // itself, and every path of the tree with folder in front of it.
 Tree Below(const std::string& folder, const Tree& tree);

@@ -30,6 +30,14 @@ std::string ToolPath(const std::string& program);
 ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,
                          OutputTo output = OutputTo::Capture);
 
+#ifndef _WIN32
+// Runs a command line as RunCommand does, with standard error a terminal of
+// the width in columns: a pseudo-terminal that passes every byte unchanged.
+// StandardError holds what reached the terminal.
+ProgramResult RunCommandWithTerminal(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,
+                                     unsigned short columns);
+#endif
+
 #ifdef _WIN32
 // Runs a command line exactly as given, split by the program itself, as
 // RunTool does.

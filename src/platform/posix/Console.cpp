@@ -1,6 +1,7 @@
 #include "platform/Console.h"
 
 #include <cerrno>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/OperatingSystem.h"
@@ -32,5 +33,13 @@ std::int32_t os::WriteAllToStandardOutput(std::string_view bytes) {
 }
 
 void WriteStandardError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+std::size_t StandardErrorWidth() {
+  struct winsize size {};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
 
 } // namespace platform

@@ -41,4 +41,16 @@ void WriteStandardError(std::string_view bytes) {
   WriteAll(STD_ERROR_HANDLE, oem);
 }
 
+// Only a console has a console mode: a file or a pipe has none.
+bool StandardErrorIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+std::size_t StandardErrorWidth() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (::GetConsoleScreenBufferInfo(::GetStdHandle(STD_ERROR_HANDLE), &info) == 0) return 0;
+  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 } // namespace platform

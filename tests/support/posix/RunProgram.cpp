@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/posix/ChildProcess.h"
+
 namespace testing_support {
 
 namespace {
@@ -25,6 +27,17 @@ std::string ReadAll(int handle) {
 }
 
 } // namespace
+
+void ReplaceChildWith(const std::vector<std::string>& commandLine) {
+  for (int handle = 3; handle < 256; ++handle)
+    ::close(handle);
+  std::vector<char*> argv;
+  for (const auto& word : commandLine)
+    argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
 
 std::string ToolPath(const std::string& program) { return std::string(TOOLS_DIR) + "/" + program; }
 
@@ -47,14 +60,7 @@ ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std:
     case OutputTo::Closed: ::close(STDOUT_FILENO); break;
     }
     ::dup2(errPipe[1], STDERR_FILENO);
-    for (int handle = 3; handle < 256; ++handle)
-      ::close(handle);
-    std::vector<char*> argv;
-    for (const auto& word : commandLine)
-      argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
+    ReplaceChildWith(commandLine);
   }
   ::close(outPipe[1]);
   ::close(errPipe[1]);

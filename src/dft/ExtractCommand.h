@@ -1,0 +1,15 @@
+#pragma once
+
+#include "dft/Command.h"
+#include "dft/Output.h"
+#include "dft/Tally.h"
+
+// dft extract: writes the entries of each container that the selection takes
+// to files below the output folder, with the paths and bytes the three tools
+// give them, and goes on past whatever one entry or one container meets.
+// Messages go to standard error: each problem (ProblemLine), each file that
+// cannot be created or written, each include that matched no entry; with
+// --verbose a summary line per container (ExtractSummaryLine). A progress
+// line is drawn on standard error where it is a terminal, or with
+// --progress. Standard output stays empty.
+Outcome RunExtract(const Command& command, Output& output);

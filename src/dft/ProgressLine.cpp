@@ -1,0 +1,48 @@
+#include "dft/ProgressLine.h"
+
+#include "dft/ProgressText.h"
+
+void ProgressLine::Begin(const std::string& container, std::uint64_t total) {
+  container_ = container;
+  total_ = total;
+  begun_ = Clock::now();
+  bytesSinceCheck_ = 0;
+  if (!drawn_ || IntervalPassed()) Show(0);
+}
+
+bool ProgressLine::DueAtEntry() {
+  bytesSinceCheck_ = 0;
+  return IntervalPassed();
+}
+
+bool ProgressLine::DueAfter(std::size_t bytes) {
+  bytesSinceCheck_ += bytes;
+  if (bytesSinceCheck_ < CheckEvery) return false;
+  bytesSinceCheck_ = 0;
+  return IntervalPassed();
+}
+
+bool ProgressLine::IntervalPassed() { return !drawn_ || Clock::now() - *drawn_ >= RedrawInterval; }
+
+void ProgressLine::Show(std::uint64_t done) {
+  const auto now = Clock::now();
+  const std::string text = ProgressText(
+      {.Container = container_, .Done = done, .Total = total_, .Seconds = std::chrono::duration<double>(now - begun_).count()},
+      width_);
+  std::string line = "\r" + text;
+  if (text.size() < shownLength_) line.append(shownLength_ - text.size(), ' ');
+  output_.WriteError(line);
+  shownLength_ = std::max(text.size(), shownLength_);
+  drawn_ = now;
+}
+
+void ProgressLine::Clear() {
+  if (shownLength_ == 0) return;
+  output_.WriteError("\r" + std::string(shownLength_, ' ') + "\r");
+  shownLength_ = 0;
+}
+
+void OutputBesideProgress::WriteError(std::string_view bytes) {
+  if (progress_ != nullptr) progress_->Clear();
+  output_.WriteError(bytes);
+}

@@ -1,0 +1,88 @@
+#include "dft/ProgressText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t DefaultWidth = 80;
+constexpr std::string_view Ellipsis = "...";
+
+// The bytes of a UTF-8 sequence after its first byte.
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The last bytes of text that fit in room, not starting inside a character.
+std::string_view Tail(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return text;
+  std::size_t start = text.size() - room;
+  while (start < text.size() && IsContinuationByte(text[start]))
+    ++start;
+  return text.substr(start);
+}
+
+// The first bytes of text that fit in room, not ending inside a character.
+std::string_view Head(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return text;
+  std::size_t end = room;
+  while (end > 0 && IsContinuationByte(text[end]))
+    --end;
+  return text.substr(0, end);
+}
+
+std::string Figures(const ProgressFacts& facts) {
+  const std::uint64_t done = std::min(facts.Done, facts.Total);
+  const std::uint64_t percent = facts.Total == 0 ? 100 : done * 100 / facts.Total;
+  std::string figures = ByteCount(done) + " of " + ByteCount(facts.Total) + "  " + std::to_string(percent) + "%";
+  if (done > 0 && facts.Seconds > 0) {
+    const double rate = static_cast<double>(done) / facts.Seconds;
+    figures += "  " + ByteCount(static_cast<std::uint64_t>(rate)) + "/s  " +
+               Duration(static_cast<double>(facts.Total - done) / rate) + " left";
+  }
+  return figures;
+}
+
+} // namespace
+
+std::string ProgressText(const ProgressFacts& facts, std::size_t width) {
+  const std::size_t room = (width == 0 ? DefaultWidth : width) - 1;
+  const std::string figures = "  " + Figures(facts);
+  std::string text;
+  if (facts.Container.size() + figures.size() <= room) {
+    text = std::string(facts.Container) + figures;
+  } else if (figures.size() + Ellipsis.size() + 1 <= room) {
+    text = std::string(Ellipsis) + std::string(Tail(facts.Container, room - figures.size() - Ellipsis.size())) + figures;
+  } else {
+    text = std::string(Head(figures.substr(2), room));
+  }
+  return text;
+}
+
+std::string ByteCount(std::uint64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  constexpr const char* Units[] = {"KiB", "MiB", "GiB", "TiB"};
+  double value = static_cast<double>(bytes) / 1024;
+  std::size_t unit = 0;
+  // 1023.96 KiB would print as 1024.0 KiB: the next unit takes it.
+  while (value >= 1023.95 && unit + 1 < std::size(Units)) {
+    value /= 1024;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", value, Units[unit]);
+  return text;
+}
+
+std::string Duration(double seconds) {
+  // Past 99:59:59 the figure says nothing more.
+  const auto whole = static_cast<std::uint64_t>(std::ceil(std::clamp(seconds, 0.0, 359999.0)));
+  char text[48];
+  if (whole >= 3600) {
+    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu", static_cast<unsigned long long>(whole / 3600),
+                  static_cast<unsigned long long>(whole / 60 % 60), static_cast<unsigned long long>(whole % 60));
+  } else {
+    std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(whole / 60),
+                  static_cast<unsigned long long>(whole % 60));
+  }
+  return text;
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <regex>
+
+#include "support/ConsoleText.h"
+#include "support/FileTree.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+#include "writers/BundleWriter.h"
+
+// dft extract's progress line: drawn on standard error where it is a
+// terminal (a pseudo-terminal here) or with --progress, wiped before every
+// message and at the end; absent with --no-progress and where standard
+// error is a pipe. How often it is redrawn depends on the clock, so the tests
+// take each drawing apart instead of expecting an exact count of them.
+
+namespace {
+
+using namespace testing_support;
+
+// Standard error taken apart: the texts drawn, in order, and everything
+// else, which must never arrive while a line is drawn.
+struct TerminalError {
+  std::vector<std::string> Drawn;
+  std::string Messages;
+  bool MessageOverALine = false; // a message came while a line was drawn
+  bool LeftDrawn = false;        // a line was still drawn at the end
+};
+
+TerminalError TakeApart(const std::string& error) {
+  TerminalError parts;
+  bool drawn = false;
+  for (std::size_t at = 0; at < error.size();) {
+    if (error[at] != '\r') {
+      parts.MessageOverALine = parts.MessageOverALine || drawn;
+      parts.Messages += error[at++];
+      continue;
+    }
+    const std::size_t end = std::min(error.find_first_of("\r\n", at + 1), error.size());
+    const std::string text = error.substr(at + 1, end - at - 1);
+    const bool blank = text.find_first_not_of(' ') == std::string::npos;
+    if (blank && end < error.size() && error[end] == '\r') {
+      drawn = false; // wiped: blanks over the line, the cursor back at its start
+      at = end + 1;
+      continue;
+    }
+    // Blanks behind a text cover what a longer text before it left.
+    parts.Drawn.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+    drawn = true;
+    at = end;
+  }
+  parts.LeftDrawn = drawn;
+  return parts;
+}
+
+const std::string Bundle = MakeBundle({.Entries = {{"a", "1"}, {"..\\up", "2"}, {"b\\c", "3"}}});
+const std::string Refused = "dft: b.bndl: ../up: refused: the name has a \"..\" part";
+const Tree Written{{"out/", ""}, {"out/a", "1"}, {"out/b/", ""}, {"out/b/c", "3"}};
+
+// A drawing of the line for b.bndl: the first one of a run shows it at its start.
+const std::regex Drawing("b\\.bndl  [0-9]+ B of " + std::to_string(Bundle.size()) +
+                         " B  [0-9]+%(  [0-9.]+ [KMG]?i?B/s  [0-9:]+ left)?");
+const std::string FirstDrawing = "b.bndl  0 B of " + std::to_string(Bundle.size()) + " B  0%";
+
+TEST(DftProgress, DrawnOnATerminalOrWhenAskedAndWipedBeforeEveryMessage) {
+  const struct {
+    std::string What;
+    bool Terminal;
+    std::vector<std::string> Options;
+    bool Drawn;
+  } cases[] = {
+      {"a pipe", false, {}, false},
+      {"a pipe, --progress", false, {"--progress"}, true},
+      {"a terminal", true, {}, true},
+      {"a terminal, --no-progress", true, {"--no-progress"}, false},
+      {"a terminal, --progress", true, {"--progress"}, true},
+  };
+  for (const auto& [what, terminal, options, drawn] : cases) {
+    const TempFolder folder;
+    WriteFileBytes(folder / "b.bndl", Bundle);
+    std::vector<std::string> command{ToolPath("dft"), "extract", "-o", "out", "b.bndl"};
+    command.insert(command.end(), options.begin(), options.end());
+    const auto result = terminal ? RunCommandWithTerminal(command, folder.Path(), 80) : RunCommand(command, folder.Path());
+    const TerminalError error = TakeApart(result.StandardError);
+    EXPECT_EQ(result.StandardOutput, "") << what;
+    EXPECT_EQ(result.ExitCode, 1) << what;
+    EXPECT_EQ(error.Messages, Lines({Refused})) << what;
+    EXPECT_FALSE(error.MessageOverALine) << what;
+    EXPECT_FALSE(error.LeftDrawn) << what;
+    if (drawn) {
+      ASSERT_FALSE(error.Drawn.empty()) << what;
+      EXPECT_EQ(error.Drawn.front(), FirstDrawing) << what;
+      for (const auto& text : error.Drawn)
+        EXPECT_TRUE(std::regex_match(text, Drawing)) << what << ": " << text;
+    } else {
+      EXPECT_EQ(error.Drawn, std::vector<std::string>{}) << what;
+    }
+    EXPECT_EQ(TreeContents(folder.Path()), With(Written, {{"b.bndl", Bundle}})) << what;
+  }
+}
+
+TEST(DftProgress, TheLineFitsANarrowTerminal) {
+  const TempFolder folder;
+  const std::string container = "a/folder/with/a/name/much/longer/than/the/terminal/is/wide/b.bndl";
+  WriteFileBytes(folder / container, Bundle);
+  const auto result = RunCommandWithTerminal({ToolPath("dft"), "extract", "-o", "out", container}, folder.Path(), 40);
+  const TerminalError error = TakeApart(result.StandardError);
+  ASSERT_FALSE(error.Drawn.empty());
+  EXPECT_EQ(error.Drawn.front(), "...inal/is/wide/b.bndl  0 B of " + std::to_string(Bundle.size()) + " B  0%");
+  for (const auto& text : error.Drawn)
+    EXPECT_LT(text.size(), 40u) << text;
+  EXPECT_EQ(error.Messages, Lines({"dft: " + container + ": ../up: refused: the name has a \"..\" part"}));
+  EXPECT_FALSE(error.LeftDrawn);
+}
+
+} // namespace
