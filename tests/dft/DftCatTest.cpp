@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include "support/ConsoleText.h"
+#include "support/ContainersOfEveryKind.h"
 #include "support/FileTree.h"
 #include "support/RunOnFiles.h"
 #include "support/RunProgram.h"
@@ -21,7 +22,6 @@ using namespace testing_support;
 
 const std::string Digits = RepeatedDigits();
 const std::string Noise = NoisyBytes(3000);
-const std::string Large = NoisyBytes(std::size_t{3} << 20); // more than one piece of a read
 
 struct Extraction {
   std::string Tool;
@@ -56,41 +56,14 @@ void ExpectCatPrintsWhatTheToolWrote(const Extraction& extraction, int toolExitC
 }
 
 TEST(DftCat, PrintsWhatEachToolWrites) {
-  const Extraction extractions[] = {
-      {"velkor",
-       "a.arch01",
-       MakeArch(
-           {.Folders =
-                {{.Name = "s\\t",
-                  .Files = {StoredFile("stored", "as it is"),
-                            StoredFile("empty", ""),
-                            StoredFile("large", Large),
-                            StoredFile("twice", "first"),
-                            StoredFile("twice", "the later one wins"),
-                            StoredFile("kept", "a skipped record writes nothing"),
-                            {.Name = "kept", .PackMethod = 8, .Data = "x"}}},
-                 {.Name = "c",
-                  .Files = {ChunkedFile("chunks", {CompressedChunk(Digits, 9), RawChunk("raw"), CompressedChunk(Noise, 0)}),
-                            ChunkedFile("large", {CompressedChunk(Large), CompressedChunk(LongRuns(std::size_t{5} << 20), 9)}),
-                            ChunkedFile("one of two", {RawChunk("first"), RawChunk("second")}, 0)}}}}),
-       {"a.arch01", "out"},
-       "out"},
-      {"tobrel",
-       "b.bndl",
-       MakeBundle({.Entries = {{"x\\y.txt", "y"}, {"large", Large}, {"empty", ""}, {"x\\y.txt", "the later one wins"}}}),
-       {"b.bndl", "out"},
-       "out"},
-      {"miskan",
-       "voices.dat",
-       MakeSoundBank(
-           {.Entries = {{Noise},
-                        {Large, {.Channels = 2, .SampleRate = 44100, .ByteRate = 176400, .BlockAlign = 4, .BitsPerSample = 16}},
-                        {std::string(24, 's')}}}),
-       {"voices.dat"},
-       ""},
-  };
-  for (const auto& extraction : extractions)
-    ExpectCatPrintsWhatTheToolWrote(extraction, 0, "", 0);
+  for (const auto& [tool, container, bytes] : ContainersOfEveryKind()) {
+    // miskan writes beside the bank.
+    if (tool == "miskan") {
+      ExpectCatPrintsWhatTheToolWrote({tool, container, bytes, {container}, ""}, 0, "", 0);
+    } else {
+      ExpectCatPrintsWhatTheToolWrote({tool, container, bytes, {container, "out"}, "out"}, 0, "", 0);
+    }
+  }
 }
 
 // What velkor writes of an entry it cannot write whole, dft cat prints,
