@@ -1,6 +1,6 @@
-# A Debian package of the four programs and their manual pages:
-# cpack -G DEB in a build tree. Only for builds that run where they are made;
-# a cross build packages otherwise.
+# A Debian package of the four programs, their manual pages and their bash
+# completions: cpack -G DEB in a build tree. Only for builds that run where
+# they are made; a cross build packages otherwise.
 if(UNIX AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME data-file-tools)
@@ -10,8 +10,9 @@ if(UNIX AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_PACKAGE_DESCRIPTION [[Command-line tools that take the packed data files of another
 application apart: velkor unpacks .arch01 archives, tobrel unpacks .bndl
 bundles, and miskan splits a sound bank into numbered WAV files. dft lists
-all three, tests every entry and names each damaged one, and prints single
-entries, for people and, as JSON Lines, for scripts.]])
+all three, tests every entry and names each damaged one, prints single
+entries, for people and, as JSON Lines, for scripts, and extracts the
+entries chosen by shell patterns, with progress on a terminal.]])
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Data file tools maintainers <maintainers@data-file-tools.example>")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

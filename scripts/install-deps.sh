@@ -16,6 +16,7 @@ packages=(
   strace            # the tests see -d sync each container's files before deleting it
   groff-base mandoc # the manual pages' checks: groff and mandoc say nothing about them
   man-db            # man, to render the pages and find the installed ones
+  bash-completion   # its loader finds the installed completions in the install check
   dpkg-dev file     # the Debian package: its Depends line from the programs' libraries
 )
 

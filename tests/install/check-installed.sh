@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs installed programs as a user would: each extractor without arguments,
 # on an example container and on a container cut short, dft on the same
-# containers, and looks each manual page up with man. Checks exit statuses,
+# containers, looks each manual page up with man, and completes each
+# program's command line with its installed bash completion. Checks exit statuses,
 # standard output and error, and the files written. MANPATH must lead man to
 # the installed pages.
 # Usage: tests/install/check-installed.sh PREFIX MAKE-EXAMPLES
@@ -11,6 +12,7 @@ set -euo pipefail
 
 prefix=$1
 make_examples=$(realpath "$2")
+here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -108,6 +110,16 @@ status=0
 "$prefix/bin/dft" test cut.arch01 >stdout 2>stderr || status=$?
 [[ $status == 2 && $(cat stderr) == "dft: cut.arch01: Read beyond end of file." ]] ||
   fail "dft test cut.arch01: exit status $status, $(cat stderr)"
+
+# dft extract of the text files of an archive: what velkor wrote of them,
+# nothing else, and not a word on a pipe.
+"$prefix/bin/dft" extract -o extracted --include 'text/**' examples/archives/game.arch01 >stdout 2>stderr ||
+  fail "dft extract: exit status $?"
+[[ ! -s stdout && ! -s stderr ]] || fail "dft extract printed: $(cat stdout stderr)"
+diff -r out/game/text extracted/text >&2 || fail "dft extract does not write what velkor wrote"
+[[ $(ls extracted) == text ]] || fail "dft extract wrote more than the text files: $(ls extracted)"
+
+bash "$here/completion.sh" "$prefix" || fail "the bash completions"
 
 for program in velkor tobrel miskan dft; do
   page=$(man -w "$program" 2>&1) || true

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix with cmake --install, checks that
-# exactly the four programs and their manual pages land there, and runs them.
+# exactly the four programs, their manual pages and their bash completions
+# land there, and runs them.
 # Usage: tests/install/installed-programs.sh CMAKE BUILD-DIR CONFIG MAKE-EXAMPLES
 set -euo pipefail
 
@@ -14,6 +15,10 @@ diff -u - <(cd "$prefix" && find . -type f | sort) <<'INSTALLED'
 ./bin/miskan
 ./bin/tobrel
 ./bin/velkor
+./share/bash-completion/completions/dft
+./share/bash-completion/completions/miskan
+./share/bash-completion/completions/tobrel
+./share/bash-completion/completions/velkor
 ./share/man/man1/dft.1
 ./share/man/man1/miskan.1
 ./share/man/man1/tobrel.1
