@@ -29,7 +29,7 @@ all_workloads=(bundle-large bundle-small bundle-deep arch)
 for suffix in "" -1core -scaling; do
   for size in "${real_sizes[@]}"; do all_workloads+=("arch-real-$size$suffix"); done
 done
-all_workloads+=(sound bundle-batch bundle-batch-delete)
+all_workloads+=(sound bundle-batch bundle-batch-delete dft-extract)
 workloads=("${@:-${all_workloads[@]}}")
 ((rounds >= 5)) || { echo "at least 5 rounds" >&2; exit 2; }
 
@@ -55,15 +55,16 @@ work=$build/bench-work
 build_tools() {
   bash scripts/install-deps.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan make-bench-data >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan dft make-bench-data >/dev/null
 }
 
 # The workload whose data a workload runs on: its own, for a -delete
 # workload the one it repeats with -d, for arch-real-* the archives of all
-# three chunk sizes.
+# three chunk sizes, for dft-extract the large bundle.
 data_of() {
   case $1 in
   arch-real-*) echo arch-real ;;
+  dft-extract) echo bundle-large ;;
   *) echo "${1%-delete}" ;;
   esac
 }
@@ -163,6 +164,12 @@ set_commands() {
     tool="$bin/miskan $out/bank.snd" tool_input=$folder/bank.snd
     peer="cp -r $folder/wav/. $out" peer_input="$folder/wav/*"
     ;;
+  dft-extract)
+    # What the progress line costs: drawn (to nowhere, which --progress
+    # does not look at) against not drawn at all.
+    tool="$bin/dft extract --progress -o $out $folder/in.bndl 2>/dev/null" tool_input=$folder/in.bndl
+    peer="$bin/dft extract --no-progress -o $out $folder/in.bndl" peer_input=$folder/in.bndl
+    ;;
   esac
 }
 
@@ -199,11 +206,11 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 largest() { sort -g | tail -n 1; }
 
 declare -A goal=([bundle-large]=0.5 [bundle-small]=0.8 [bundle-deep]=0.8 [arch]=0.27 [sound]=1.1 [bundle-batch]=0.15
-  [bundle-batch-delete]=0.35)
+  [bundle-batch-delete]=0.35 [dft-extract]=1.02)
 declare -A peer_name=([bundle-large]="tar -xf" [bundle-small]="tar -xf" [bundle-deep]="tar -xf" [arch]="unzip -q -o" [sound]="cp -r"
-  [bundle-batch]="tar -xf loop" [bundle-batch-delete]="tar -xf, sync -f, rm loop")
+  [bundle-batch]="tar -xf loop" [bundle-batch-delete]="tar -xf, sync -f, rm loop" [dft-extract]="dft extract --no-progress")
 declare -A tool_name=([bundle-large]="tobrel" [bundle-small]="tobrel" [bundle-deep]="tobrel" [arch]="velkor" [sound]="miskan"
-  [bundle-batch]="tobrel -batch" [bundle-batch-delete]="tobrel -batch -d")
+  [bundle-batch]="tobrel -batch" [bundle-batch-delete]="tobrel -batch -d" [dft-extract]="dft extract --progress")
 # On one core and on every core; "at least 1.7x faster on every core than on
 # one" is a ratio of at most 1 / 1.7.
 for size in "${real_sizes[@]}"; do
