@@ -6,6 +6,7 @@
 #include "support/FileTree.h"
 #include "support/RunOnFiles.h"
 #include "support/RunProgram.h"
+#include "support/SameTreeAsTheTool.h"
 #include "support/TempFolder.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
@@ -57,36 +58,9 @@ void ExpectExtractRun(const ExtractRun& run) {
   EXPECT_EQ(after, WithFoldersOf(run.After)) << run.What;
 }
 
-// The tool extracts the container into tool/, dft into dft/, and again over
-// what it wrote: the trees are the same, byte for byte.
-void ExpectTheToolsTree(const ToolContainer& run) {
-  const TempFolder folder;
-  WriteFileBytes(folder / run.Container, run.Bytes);
-  // miskan writes beside the bank: a copy of the bank goes into tool/, and
-  // comes out of the tree again.
-  const bool besideTheBank = run.Tool == "miskan";
-  if (besideTheBank) WriteFileBytes(folder / "tool" / run.Container, run.Bytes);
-  const auto tool =
-      RunTool(run.Tool,
-              besideTheBank ? std::vector<std::string>{"tool/" + run.Container} : std::vector<std::string>{run.Container, "tool"},
-              folder.Path());
-  ASSERT_EQ(tool.ExitCode, 0) << run.Container << tool.StandardError;
-  Tree expected = TreeContents(folder / "tool");
-  if (besideTheBank) expected.erase(run.Container);
-  ASSERT_GT(expected.size(), 1u) << run.Container;
-  for (const auto& arguments : {std::vector<std::string>{"extract", "-o", "dft", run.Container},
-                                std::vector<std::string>{"extract", "--overwrite", run.Container, "-o", "dft"}}) {
-    const auto dft = RunTool("dft", arguments, folder.Path());
-    EXPECT_EQ(dft.StandardOutput, "") << run.Container;
-    EXPECT_EQ(dft.StandardError, "") << run.Container;
-    EXPECT_EQ(dft.ExitCode, 0) << run.Container;
-    EXPECT_EQ(TreeContents(folder / "dft"), expected) << run.Container;
-  }
-}
-
 TEST(DftExtract, WritesTheSameTreeAsEachTool) {
   for (const auto& run : ContainersOfEveryKind())
-    ExpectTheToolsTree(run);
+    ExpectDftExtractGivesTheToolsTree(run);
 }
 
 TEST(DftExtract, WritesBelowTheCurrentFolderByDefault) {

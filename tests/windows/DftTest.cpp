@@ -3,15 +3,17 @@
 #include "support/ConsoleText.h"
 #include "support/JsonLines.h"
 #include "support/RunOnFiles.h"
+#include "support/SameTreeAsTheTool.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
 #include "writers/DamagedStreams.h"
 #include "writers/SoundBankWriter.h"
 
 // dft on Windows, the main paths of each format: listings and messages in
-// CR LF lines, JSON Lines read back, a damaged entry named, and entry bytes
-// on standard output unchanged, line feeds and all. Each start under Wine
-// costs seconds, so each run covers all three formats.
+// CR LF lines, JSON Lines read back, a damaged entry named, entry bytes on
+// standard output unchanged, line feeds and all, and extraction into the
+// tools' trees with backslashes. Each start under Wine costs seconds, so each
+// run covers all three formats.
 
 namespace {
 
@@ -95,6 +97,31 @@ TEST(WindowsDft, CatPrintsEntriesByteForByte) {
     EXPECT_EQ(result.StandardError, "") << names[0];
     EXPECT_EQ(result.ExitCode, 0) << names[0];
   }
+}
+
+TEST(WindowsDft, ExtractWritesTheToolsTreeOfEachFormat) {
+  for (const auto& run : ContainersOfEveryKind())
+    ExpectDftExtractGivesTheToolsTree(run);
+}
+
+TEST(WindowsDft, ExtractChoosesKeepsAndGoesOnInCrLfMessages) {
+  Tree files = Files;
+  files["cut.bndl"] = Bundle.substr(0, Bundle.size() - 1);
+  files["out/b/x/y.bin"] = "kept";
+  const auto [result, after] =
+      RunInTree("dft", files,
+                {"extract", "-v", "--skip-existing", "--into-folder-per-container", "--include", "**/*.bin", "--include", "d/**",
+                 "--include", "nothing", "--exclude", "*/e/c", "-o", "out", "a.arch01", "b.bndl", "cut.bndl", "sub\\voices.dat"});
+  EXPECT_EQ(result.StandardOutput, "");
+  EXPECT_EQ(result.StandardError, Lines({"a.arch01: 1 extracted, 0 skipped, 0 refused, 0 damaged, 0 failed",
+                                         "b.bndl: 0 extracted, 1 skipped, 0 refused, 0 damaged, 0 failed",
+                                         "dft: cut.bndl: z: cut short by the end of the file; entries not reached after it: 0",
+                                         "cut.bndl: 1 extracted, 0 skipped, 0 refused, 1 damaged, 0 failed",
+                                         "sub\\voices.dat: 0 extracted, 0 skipped, 0 refused, 0 damaged, 0 failed",
+                                         "dft: --include nothing: matched no entry"}));
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(after,
+            WithFoldersOf(With(files, {{"out/a/d/e/s.txt", Binary}, {"out/b/x/y.bin", "kept"}, {"out/cut/x/y.bin", Binary}})));
 }
 
 } // namespace
