@@ -1,8 +1,34 @@
 #include "arch01/ChunkedContent.h"
 
-ChunkRunEnd ReadChunkedContent(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
-                               platform::ByteBuffer& output, const ContentSink& take,
-                               const std::function<void(const ChunkYield&)>& noteChunk) {
+#include "arch01/ChunkJobs.h"
+#include "arch01/HandOverChunk.h"
+#include "arch01/RunAhead.h"
+#include "arch01/WorkerPool.h"
+
+ChunkYield HandOverChunk(ChunkYield chunk, std::span<const char> data, platform::ByteBuffer& output, const ContentSink& take,
+                         const ChunkInflation& inflate) {
+  if (chunk.Header.IsRaw()) {
+    const auto content = data.first(static_cast<std::size_t>(chunk.Header.UnpackedSize)); // the padding is dropped
+    take(content);
+    chunk.Produced = content.size();
+    return chunk;
+  }
+  // InflateChunk makes the output buffer hold UnpackedSize, or what the data
+  // can yield when that is less: a well-formed chunk is taken in one call,
+  // one that yields far more than declared in pieces.
+  std::uint64_t handedOver = 0;
+  const auto inflated = inflate([&](std::span<const char> piece) {
+    take(piece);
+    handedOver += piece.size();
+  });
+  take(output.First(inflated.Produced));
+  chunk.Produced = handedOver + inflated.Produced;
+  chunk.Damaged = !inflated.ReachedStreamEnd;
+  return chunk;
+}
+
+ChunkRunEnd ReadChunkedContentInTurn(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
+                                     platform::ByteBuffer& output, const ContentSink& take, const ChunkNote& noteChunk) {
   ArchChunkRun run(archive, file);
   ChunkHeader chunk{};
   while (true) {
@@ -14,25 +40,26 @@ ChunkRunEnd ReadChunkedContent(ArchReader& archive, const ArchEntry& file, platf
     }
     const auto data = run.ReadData(chunk, input);
     if (!data) return ChunkRunEnd::CutShort;
-    ChunkYield yield{.Index = run.ChunkIndex(), .Offset = run.ChunkOffset(), .Header = chunk};
-    if (chunk.IsRaw()) {
-      const auto content = data->first(static_cast<std::size_t>(chunk.UnpackedSize)); // the padding is dropped
-      take(content);
-      yield.Produced = content.size();
-    } else {
-      // InflateChunk makes the output buffer hold UnpackedSize, or what the
-      // data can yield when that is less: a well-formed chunk is taken in
-      // one call, one that yields far more than declared in pieces.
-      std::uint64_t handedOver = 0;
-      const auto inflated =
-          InflateChunk(*data, output, static_cast<std::uint32_t>(chunk.UnpackedSize), [&](std::span<const char> piece) {
-            take(piece);
-            handedOver += piece.size();
-          });
-      take(output.First(inflated.Produced));
-      yield.Produced = handedOver + inflated.Produced;
-      yield.Damaged = !inflated.ReachedStreamEnd;
-    }
+    const ChunkYield yield =
+        HandOverChunk({.Index = run.ChunkIndex(), .Offset = run.ChunkOffset(), .Header = chunk}, *data, output, take,
+                      [&](const InflatedPieceSink& handOver) {
+                        return InflateChunk(*data, output, static_cast<std::uint32_t>(chunk.UnpackedSize), handOver);
+                      });
     if (noteChunk) noteChunk(yield);
   }
+}
+
+ChunkRunEnd ReadChunkedContent(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
+                               platform::ByteBuffer& output, const ContentSink& take, const ChunkNote& noteChunk) {
+  WorkerPool& workers = InflationWorkers();
+  // Bytes read ahead are stale once this process has created a file over
+  // the archive.
+  if (workers.Threads() == 0 || archive.File().MayHaveBeenRewritten())
+    return ReadChunkedContentInTurn(archive, file, input, output, take, noteChunk);
+  ChunkJobs jobs(workers);
+  RunAhead run(archive, file, jobs);
+  return run.HandOver(take, noteChunk, [&run] {
+    while (run.ReadNext()) {
+    }
+  });
 }

@@ -34,12 +34,24 @@ enum class ChunkRunEnd {
 // far more than declared.
 using ContentSink = InflatedPieceSink;
 
+// Hears of each chunk once its content was taken.
+using ChunkNote = std::function<void(const ChunkYield&)>;
+
 // Reads the chunks of file from the position the archive's reader stands at
 // (see ArchReader::GoToData), and hands their content to take: a raw chunk's
 // bytes without its padding, a compressed chunk's inflated bytes (see
 // InflateChunk). noteChunk hears of each chunk once its content was taken.
 // input holds each chunk's data as read; output each yield. Raises what
 // reading and InflateChunk raise, and whatever take raises.
+//
+// With the process's inflation workers (InflationWorkers()), the chunks
+// after the one being taken are read ahead and inflated on them meanwhile,
+// in their own buffers; take, noteChunk and every outcome come as above, in
+// the same order, on the calling thread. take must not create a file.
 ChunkRunEnd ReadChunkedContent(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
-                               platform::ByteBuffer& output, const ContentSink& take,
-                               const std::function<void(const ChunkYield&)>& noteChunk = {});
+                               platform::ByteBuffer& output, const ContentSink& take, const ChunkNote& noteChunk = {});
+
+// The same with each chunk read and inflated in turn on the calling thread,
+// with no worker at all.
+ChunkRunEnd ReadChunkedContentInTurn(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
+                                     platform::ByteBuffer& output, const ContentSink& take, const ChunkNote& noteChunk = {});

@@ -1,7 +1,9 @@
 #include "arch01/ExtractArchFile.h"
 
+#include "arch01/ArchReadAhead.h"
 #include "arch01/ArchReader.h"
 #include "arch01/ChunkedContent.h"
+#include "arch01/WorkerPool.h"
 #include "failures/Failures.h"
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
@@ -16,7 +18,9 @@
 // fails as its read would ("Read beyond end of file"), before any memory is
 // set aside for it. An UnpackedSize sets aside no more than the chunk's data
 // can inflate to (see InflateChunk), so every buffer follows the bytes the
-// archive really holds.
+// archive really holds. With the inflation workers, the chunks ahead are
+// inflated meanwhile (see ArchReadAhead); files are made and written in the
+// same order all the same.
 
 namespace {
 
@@ -26,7 +30,7 @@ constexpr std::size_t InitialBufferCapacity = 65536;
 enum class Verdict { GoOn, Refused };
 
 struct Extraction {
-  ArchReader& Archive;
+  ArchReadAhead& Archive;
   platform::ByteBuffer Input{InitialBufferCapacity};
   platform::ByteBuffer Output{InitialBufferCapacity};
   // Set when a compressed chunk's stream did not end at its proper end; the
@@ -53,8 +57,8 @@ Verdict ExtractStoredEntry(Extraction& work, const ArchEntry& entry, const std::
 // so far.
 Verdict ExtractChunkedEntry(Extraction& work, const ArchEntry& entry, const std::string& outputPath) {
   platform::BinaryFile file = platform::BinaryFile::Create(outputPath);
-  const ChunkRunEnd end = ReadChunkedContent(
-      work.Archive, entry, work.Input, work.Output, [&file](std::span<const char> content) { file.Write(content); },
+  const ChunkRunEnd end = work.Archive.ReadChunkedContent(
+      entry, work.Input, work.Output, [&file](std::span<const char> content) { file.Write(content); },
       [&work](const ChunkYield& chunk) { work.DamagedChunk = work.DamagedChunk || chunk.Damaged; });
   if (end == ChunkRunEnd::CutShort) FailAsTheReadWould();
   file.Close();
@@ -97,7 +101,8 @@ bool ExtractArchFile(const std::string& archivePath, const std::string& outputDi
     archive.Close();
     return false;
   }
-  Extraction work{.Archive = archive};
+  ArchReadAhead readAhead(archive, InflationWorkers());
+  Extraction work{.Archive = readAhead};
   const Verdict verdict = ExtractEntries(work, outputDir);
   // The buffers are released on the way out.
   archive.Close();

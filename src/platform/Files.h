@@ -64,6 +64,11 @@ public:
   // Raises "Read beyond end of file" unless count bytes remain, so that a
   // read that cannot succeed fails before any memory is set aside for it.
   void RequireRemaining(std::uint64_t count) const;
+  // For a file open for reading: false while this process has certainly not
+  // created, since the open, a file that is this one under any name; true
+  // once it has, and whenever that cannot be told. Bytes read before may
+  // then differ from what the file holds now.
+  bool MayHaveBeenRewritten() const;
   void Close();
 
 private:
@@ -74,6 +79,10 @@ private:
   // Set for a file created while outputs are kept durable: Close() flushes it
   // to stable storage before it closes it.
   bool flushBeforeClose_ = false;
+  // For a file open for reading: its identity, to notice a file created
+  // over it.
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
 #else
   // What a file open for reading keeps: its size, position and read-ahead.
   struct Reading;

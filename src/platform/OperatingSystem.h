@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,12 @@ bool MakeFolder(const std::string& folder);
 // The folder string of the level above a folder string, its separator kept;
 // empty when there is none.
 std::string_view EnclosingFolder(std::string_view folder);
+
+// The processors the process may run on, at least 1.
+unsigned AllowedProcessors();
+
+// The processors' worth of time that a limit on the process's group grants
+// it, where one is set (see ReadProcessorFacts).
+std::optional<double> ProcessorQuota();
 
 } // namespace platform::os

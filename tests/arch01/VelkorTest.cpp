@@ -6,6 +6,7 @@
 #include "support/FileTree.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+#include "support/ThreadCounts.h"
 #include "writers/ArchWriter.h"
 #include "writers/DamagedStreams.h"
 
@@ -25,18 +26,11 @@ const std::vector<ArchChunk> TwoChunks = {CompressedChunk(Sixty4, 1, Z_RLE), Raw
 
 const std::string Repetitive = RepeatedDigits();
 
-// Runs "velkor a.arch01 out -d" on the archive in a fresh folder; the folder's
-// whole tree afterwards: out/ and, when it was kept, a.arch01.
-struct Extraction {
-  ProgramResult Result;
-  Tree Files;
-};
-Extraction Extract(const std::string& archive) {
-  TempFolder folder;
-  WriteFileBytes(folder / "a.arch01", archive);
-  Extraction run{RunTool("velkor", {"a.arch01", "out", "-d"}, folder.Path()), {}};
-  run.Files = TreeContents(folder.Path());
-  return run;
+// Runs "velkor a.arch01 out -d" on the archive in a fresh folder, with one
+// thread and with several, which must agree in every line and byte; the
+// folder's whole tree afterwards: out/ and, when it was kept, a.arch01.
+FolderRun Extract(const std::string& what, const std::string& archive) {
+  return RunWithOneThreadAndSeveral(what, "velkor", {{"a.arch01", archive}}, {"a.arch01", "out", "-d"});
 }
 
 // The files, and the archive that -d keeps.
@@ -117,7 +111,7 @@ TEST(Velkor, ExtractsFoldersAndEntries) {
         {"out/c/one of two", "first"}}},
   };
   for (const auto& c : cases) {
-    const auto run = Extract(c.Archive);
+    const auto run = Extract(c.What, c.Archive);
     EXPECT_EQ(run.Result.StandardOutput, Finished) << c.What;
     EXPECT_EQ(run.Result.StandardError, "") << c.What;
     EXPECT_EQ(run.Result.ExitCode, 0) << c.What;
@@ -141,7 +135,7 @@ TEST(Velkor, FieldsThatAreNotExaminedChangeNothing) {
   ASSERT_EQ(archive(0, "").substr(117, 4), std::string("\0\0\0\0", 4)) << "the folder record's NameOffset";
   for (const std::uint32_t filler : {0x00000000u, 0xFFFFFFFFu, 0x80000000u, 0x12345678u}) {
     for (const std::string gap : {"", "odd"}) {
-      const auto run = Extract(archive(filler, gap));
+      const auto run = Extract("filler " + std::to_string(filler), archive(filler, gap));
       EXPECT_EQ(run.Result.StandardOutput, Finished) << filler;
       EXPECT_EQ(run.Files, (Tree{{"out/", ""}, {"out/d/", ""}, {"out/d/ef", Sixty4 + "rawdata"}, {"out/d/f", "stored"}}))
           << filler;
@@ -156,7 +150,7 @@ TEST(Velkor, DamagedChunksAreWrittenAsFarAsTheyGoButTheExtractionFails) {
     const ArchChunk damaged = DeclaredChunk(stream, static_cast<std::int32_t>(first.size() + second.size()));
     const std::string archive = MakeArch(
         OneFolder("d", {StoredFile("before", "b"), ChunkedFile("c", {damaged, RawChunk("+raw")}), StoredFile("after", "a")}));
-    const auto run = Extract(archive);
+    const auto run = Extract(what, archive);
     EXPECT_EQ(run.Result.StandardOutput, Failed) << what;
     EXPECT_EQ(run.Result.ExitCode, 0) << what;
     EXPECT_EQ(
@@ -198,7 +192,7 @@ TEST(Velkor, RefusedArchivesFailAndKeepWhatWasWritten) {
        With(ax, {{"out/a/c", "ok"}})},
   };
   for (const auto& c : cases) {
-    const auto run = Extract(c.Archive);
+    const auto run = Extract(c.What, c.Archive);
     EXPECT_EQ(run.Result.StandardOutput, Failed) << c.What;
     EXPECT_EQ(run.Result.StandardError, "") << c.What;
     EXPECT_EQ(run.Result.ExitCode, 0) << c.What;
@@ -243,7 +237,7 @@ TEST(Velkor, FailuresEndWithTheReport) {
       {"a file name into a missing folder", MakeArch(OneFolder("d", {StoredFile("sub\\f", "x")})), InvalidFilenameMessage, d},
   };
   for (const auto& c : cases) {
-    const auto run = Extract(c.Archive);
+    const auto run = Extract(c.What, c.Archive);
     EXPECT_EQ(run.Result.StandardOutput, Started) << c.What;
     EXPECT_TRUE(IsFailureReport(run.Result.StandardError, "EInOutError", "velkor", c.Message))
         << c.What << ": " << run.Result.StandardError;

@@ -7,6 +7,7 @@
 #include "support/FileTree.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+#include "support/ThreadCounts.h"
 #include "writers/ArchWriter.h"
 
 // Real faults of the system under the real programs: a full file system, a
@@ -99,19 +100,33 @@ const std::string OnAFullFileSystem = R"(mount -t tmpfs -o size=64k tmpfs full &
 "$0" full/"$1"; code=$?
 rm full/"$1" && cp -R full/. kept && exit $code)";
 
+// Runs the scenario's tool on its container on a full file system of its own
+// (see OnAFullFileSystem): what it printed, and what the file system held.
+FolderRun RunOnAFullFileSystem(const FaultScenario& scenario) {
+  TempFolder folder;
+  PutContainer(scenario, folder / scenario.Container);
+  std::filesystem::create_directory(folder / "full");
+  std::filesystem::create_directory(folder / "kept");
+  FolderRun run{
+      RunCommand({"unshare", "-m", "sh", "-c", OnAFullFileSystem, ToolPath(scenario.Program), scenario.Container}, folder.Path()),
+      {}};
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "full")) << "the full file system was not the run's own";
+  run.Files = OutputsBeside(scenario, folder / "kept", folder / scenario.Container);
+  return run;
+}
+
 TEST(FailingSystems, AFullFileSystemIsADiskFull) {
   if (const std::string refused = PrivateMountRefused(); !refused.empty()) GTEST_SKIP() << refused;
-  for (const auto& scenario : AllScenarios(256 * 1024)) {
-    const Tree reference = ReferenceOutputs(scenario);
-    TempFolder folder;
-    PutContainer(scenario, folder / scenario.Container);
-    std::filesystem::create_directory(folder / "full");
-    std::filesystem::create_directory(folder / "kept");
-    const auto result = RunCommand(
-        {"unshare", "-m", "sh", "-c", OnAFullFileSystem, ToolPath(scenario.Program), scenario.Container}, folder.Path());
-    ExpectReport(result, scenario, "full/" + scenario.Container, "EInOutError", "Disk full.");
-    EXPECT_TRUE(std::filesystem::is_empty(folder / "full")) << "the full file system was not the run's own";
-    ExpectWrittenBeforeTheFault(OutputsBeside(scenario, folder / "kept", folder / scenario.Container), reference, scenario, true);
+  // The last archive fills the disk while the chunks after the one being
+  // written are inflated ahead: with one thread and several alike, at the
+  // same byte.
+  auto scenarios = AllScenarios(256 * 1024);
+  scenarios.push_back(ChunkedArchScenario(256 * 1024));
+  for (const auto& scenario : scenarios) {
+    const std::string what = scenario.Program + (scenario.DataInHead ? ", in chunks" : "");
+    const auto run = RunWithOneThreadAndSeveral(what, [&] { return RunOnAFullFileSystem(scenario); });
+    ExpectReport(run.Result, scenario, "full/" + scenario.Container, "EInOutError", "Disk full.");
+    ExpectWrittenBeforeTheFault(run.Files, ReferenceOutputs(scenario), scenario, true);
   }
 }
 
@@ -156,6 +171,32 @@ TEST(FailingSystems, AnAddressSpaceTooSmallIsOutOfMemory) {
   }
 }
 
+TEST(FailingSystems, MemoryThatRunsOutAheadIsReportedInItsTurn) {
+  if (UnderSanitizers)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows; run this on a build without them";
+  // A run of a small raw chunk, then a raw chunk of 300 MB that the archive
+  // holds as a hole: reading the large one, ahead or in its turn, finds no
+  // memory for it, and the report comes once the small one was written.
+  constexpr std::int32_t large = 300'000'000;
+  const ArchChunk unread{large, large, ""};
+  const std::string head = MakeArch(OneFolder(
+      "", {StoredFile("a", "before"), ChunkedFile("c", {RawChunk("x"), unread}, ChunkRun({RawChunk("x")}).size() + 8 + large)}));
+  const auto run = RunWithOneThreadAndSeveral("a chunk too large for the memory", [&] {
+    TempFolder folder;
+    WriteFileBytes(folder / "f.arch01", head);
+    std::filesystem::resize_file(folder / "f.arch01", head.size() + large);
+    FolderRun extraction{
+        RunCommand({"sh", "-c", "ulimit -v 204800 && exec \"$0\" f.arch01 out", ToolPath("velkor")}, folder.Path()), {}};
+    std::filesystem::remove(folder / "f.arch01");
+    extraction.Files = TreeContents(folder.Path());
+    return extraction;
+  });
+  EXPECT_EQ(run.Result.StandardOutput, Console("velkor", {"Extracting: f.arch01"}));
+  EXPECT_TRUE(IsFailureReport(run.Result.StandardError, "EOutOfMemory", "velkor", "Out of memory.")) << run.Result.StandardError;
+  EXPECT_EQ(run.Result.ExitCode, 1);
+  EXPECT_EQ(run.Files, (Tree{{"out/", ""}, {"out/a", "before"}, {"out/c", "x"}}));
+}
+
 TEST(FailingSystems, TooFewFileHandlesIsTooManyOpenFiles) {
   // Standard input, output and error take three handles and the container a
   // fourth: the first output file finds none left.
@@ -172,19 +213,25 @@ TEST(FailingSystems, ZlibWithoutMemoryForAStreamIsAnEZDecompressionError) {
   // velkor runs with a stand-in for zlib's stream setup loaded ahead of zlib,
   // which fails as zlib does when it cannot allocate a stream's state. A chunk
   // that is no zlib stream goes to zlib, whatever else the build inflates
-  // with.
+  // with; with several threads it fails on a worker, ahead of its turn, and
+  // is reported in its turn all the same.
   const std::string archive =
-      MakeArch(OneFolder("", {StoredFile("a", "before"), ChunkedFile("c", {RawChunk("raw"), DeclaredChunk("not zlib", 100)}),
+      MakeArch(OneFolder("", {StoredFile("a", "before"),
+                              ChunkedFile("c", {RawChunk("raw"), DeclaredChunk("not zlib", 100), CompressedChunk("after")}),
                               StoredFile("z", "after")}));
-  TempFolder folder;
-  WriteFileBytes(folder / "f.arch01", archive);
-  const auto result =
-      RunCommand({"env", "LD_PRELOAD=" ZLIB_WITHOUT_MEMORY, ToolPath("velkor"), "f.arch01", "out"}, folder.Path());
-  EXPECT_EQ(result.StandardOutput, Console("velkor", {"Extracting: f.arch01"}));
-  EXPECT_TRUE(IsFailureReport(result.StandardError, "EZDecompressionError", "velkor", "insufficient memory."))
-      << result.StandardError;
-  EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(TreeContents(folder.Path()), (Tree{{"f.arch01", archive}, {"out/", ""}, {"out/a", "before"}, {"out/c", "raw"}}));
+  const auto run = RunWithOneThreadAndSeveral("zlib without memory", [&] {
+    TempFolder folder;
+    WriteFileBytes(folder / "f.arch01", archive);
+    FolderRun extraction{
+        RunCommand({"env", "LD_PRELOAD=" ZLIB_WITHOUT_MEMORY, ToolPath("velkor"), "f.arch01", "out"}, folder.Path()), {}};
+    extraction.Files = TreeContents(folder.Path());
+    return extraction;
+  });
+  EXPECT_EQ(run.Result.StandardOutput, Console("velkor", {"Extracting: f.arch01"}));
+  EXPECT_TRUE(IsFailureReport(run.Result.StandardError, "EZDecompressionError", "velkor", "insufficient memory."))
+      << run.Result.StandardError;
+  EXPECT_EQ(run.Result.ExitCode, 1);
+  EXPECT_EQ(run.Files, (Tree{{"f.arch01", archive}, {"out/", ""}, {"out/a", "before"}, {"out/c", "raw"}}));
 }
 
 TEST(FailingSystems, StandardOutputThatCannotBeWritten) {

@@ -41,6 +41,19 @@ FaultScenario ArchScenario(std::uint32_t lastSize) {
   return {"velkor", "Velkor v 0.1", "f.arch01", archive, lastSize, "c", {{"a", FirstData}, {"b", SecondData}}, ""};
 }
 
+FaultScenario ChunkedArchScenario(std::uint32_t lastSize) {
+  const std::string zeros(64 * 1024, '\0');
+  std::vector<ArchChunk> chunks;
+  for (std::uint32_t done = 0; done < lastSize; done += static_cast<std::uint32_t>(zeros.size()))
+    chunks.push_back(CompressedChunk(zeros.substr(0, lastSize - done)));
+  const std::string archive =
+      MakeArch(OneFolder("", {StoredFile("a", FirstData), StoredFile("b", SecondData), ChunkedFile("c", chunks)}));
+  FaultScenario scenario = ArchScenario(lastSize);
+  scenario.Head = archive;
+  scenario.DataInHead = true;
+  return scenario;
+}
+
 FaultScenario SoundBankScenario(std::uint32_t lastSize) {
   const std::string bank = MakeSoundBank({.Entries = {{FirstData}, {SecondData}, {.DataLength = lastSize - 24}}});
   return {"miskan",
@@ -57,14 +70,22 @@ std::vector<FaultScenario> AllScenarios(std::uint32_t lastSize) {
   return {BundleScenario(lastSize), ArchScenario(lastSize), SoundBankScenario(lastSize)};
 }
 
+namespace {
+
+std::uint64_t ContainerSize(const FaultScenario& scenario) {
+  return scenario.Head.size() + (scenario.DataInHead ? 0 : scenario.LastSize);
+}
+
+} // namespace
+
 void PutContainer(const FaultScenario& scenario, const std::filesystem::path& path) {
   WriteFileBytes(path, scenario.Head);
-  std::filesystem::resize_file(path, scenario.Head.size() + scenario.LastSize);
+  std::filesystem::resize_file(path, ContainerSize(scenario));
 }
 
 Tree OutputsBeside(const FaultScenario& scenario, const std::filesystem::path& folder,
                    const std::filesystem::path& containerPath) {
-  EXPECT_EQ(std::filesystem::file_size(containerPath), scenario.Head.size() + scenario.LastSize) << scenario.Program;
+  EXPECT_EQ(std::filesystem::file_size(containerPath), ContainerSize(scenario)) << scenario.Program;
   std::filesystem::remove(containerPath);
   return TreeContents(folder);
 }

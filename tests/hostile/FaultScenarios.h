@@ -14,17 +14,22 @@ namespace testing_support {
 // data is zeros left as a hole in the file, so a large one costs no disk.
 struct FaultScenario {
   std::string Program;
-  std::string Title;      // of the banner
-  std::string Container;  // the container's file name
-  std::string Head;       // its bytes up to the last entry's data
-  std::uint64_t LastSize; // the last entry's data
-  std::string LastOutput; // the name of the file written for it, beside the container
-  Tree FirstOutputs;      // the files written for the two entries before it
-  std::string LastHeader; // what its file holds before its data
+  std::string Title;       // of the banner
+  std::string Container;   // the container's file name
+  std::string Head;        // its bytes up to the last entry's data
+  std::uint64_t LastSize;  // the last entry's data
+  std::string LastOutput;  // the name of the file written for it, beside the container
+  Tree FirstOutputs;       // the files written for the two entries before it
+  std::string LastHeader;  // what its file holds before its data
+  bool DataInHead = false; // the last entry's data is part of Head, not a hole behind it
 };
 
 FaultScenario BundleScenario(std::uint32_t lastSize);
 FaultScenario ArchScenario(std::uint32_t lastSize);
+// The archive with its last entry in compressed chunks of 64 KiB of zeros,
+// all in Head, so that a fault strikes while the chunks after the one being
+// written are inflated ahead.
+FaultScenario ChunkedArchScenario(std::uint32_t lastSize);
 FaultScenario SoundBankScenario(std::uint32_t lastSize);
 std::vector<FaultScenario> AllScenarios(std::uint32_t lastSize);
 

@@ -144,6 +144,26 @@ TEST(BinaryFile, ReadsSeeWhatThisProcessWritesToTheSameFile) {
   }
 }
 
+TEST(BinaryFile, TellsThatThisProcessMayHaveRewrittenIt) {
+  // Only a file created over the one open for reading, under any name, counts;
+  // a new file, or one that is another, does not.
+  const struct {
+    std::string Name;
+    bool Rewritten;
+  } cases[] = {{"new", false}, {"other", false}, {"f", true}, {"hard", true}, {"soft", true}};
+  for (const auto& c : cases) {
+    TempFolder folder;
+    WriteFileBytes(folder / "f", Pattern(1000));
+    WriteFileBytes(folder / "other", Pattern(10));
+    std::filesystem::create_hard_link(folder / "f", folder / "hard");
+    std::filesystem::create_symlink("f", folder / "soft");
+    platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
+    EXPECT_FALSE(file.MayHaveBeenRewritten()) << c.Name;
+    platform::BinaryFile::Create((folder / c.Name).string()).Close();
+    EXPECT_EQ(file.MayHaveBeenRewritten(), c.Rewritten) << c.Name;
+  }
+}
+
 TEST(FolderChains, MakesEachMissingFolderOfTheChain) {
   TempFolder folder;
   WriteFileBytes(folder / "taken", "a file, not a folder");

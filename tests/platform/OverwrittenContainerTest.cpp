@@ -5,6 +5,8 @@
 #include "support/FileTree.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+#include "support/ThreadCounts.h"
+#include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
 #include "writers/SoundBankWriter.h"
 
@@ -98,6 +100,85 @@ TEST(OverwrittenContainer, SoundBankReadsOnFromWhatItNowHolds) {
     Tree written{{"bank.snd", secondWave}, {"bank.snd0.wav", firstWave}};
     if (hard) written["bank.snd1.wav"] = secondWave;
     EXPECT_EQ(TreeContents(folder.Path()), written) << hard;
+  }
+}
+
+TEST(OverwrittenContainer, ArchiveReadsOnFromWhatItNowHoldsWithOneThreadOrSeveral) {
+  // Chunks read ahead of the writer before the archive was overwritten are
+  // never written: a run with several threads reads on from what the archive
+  // holds as the run with one does.
+  std::string large;
+  std::vector<ArchChunk> chunks;
+  for (std::size_t i = 0; i < 8; ++i) {
+    chunks.push_back(CompressedChunk(NoisyBytes(65536 + i).substr(i)));
+    large += NoisyBytes(65536 + i).substr(i);
+  }
+  const ArchFileRecord first = ChunkedFile("a", chunks);
+
+  // A stored file under the archive's name whose bytes are the archive's
+  // beginning with another run of chunks in its gap, where the next file's
+  // data lies: that file is read from the bytes written, not from the old.
+  const std::string before = NoisyBytes(1000), after = std::string(1000, 'n');
+  const std::string oldRun = ChunkRun({CompressedChunk(before, 0)}), newRun = ChunkRun({CompressedChunk(after, 0)});
+  ASSERT_EQ(oldRun.size(), newRun.size());
+  const auto withStoredSelf = [&](const std::string& stored, std::size_t gap) {
+    const ArchFileRecord next{.Name = "b",
+                              .PackMethod = 9,
+                              .DataOffset = static_cast<std::int32_t>(gap),
+                              .ChunkRunSize = static_cast<std::uint32_t>(oldRun.size())};
+    ArchContents contents = OneFolder("", {first, StoredFile("x.arch01", stored), next});
+    contents.Gap = oldRun;
+    return MakeArch(contents);
+  };
+  const std::size_t gap = withStoredSelf("", 0).find(oldRun);
+  const std::string rewritten = withStoredSelf(std::string(gap + newRun.size(), '?'), gap).substr(0, gap) + newRun;
+  const std::string storedSelf = withStoredSelf(rewritten, gap);
+  ASSERT_EQ(storedSelf.substr(0, gap), rewritten.substr(0, gap));
+
+  struct Case {
+    const char* What;
+    std::string Archive;
+    std::vector<Link> Links;
+    std::vector<std::string> Arguments;
+    bool Finished;
+    Tree Written;
+  };
+  const Case cases[] = {
+      {"its own name in chunks, after a file of many",
+       MakeArch(OneFolder("", {first, ChunkedFile("x.arch01", chunks), ChunkedFile("c", chunks)})),
+       {},
+       {"x.arch01"},
+       false,
+       {{"a", large}, {"x.arch01", ""}}},
+      {"a hard link to it in chunks, after a file of many",
+       MakeArch(OneFolder("", {first, ChunkedFile("h", chunks), ChunkedFile("c", chunks)})),
+       {{"out/h", "../x.arch01", true}},
+       {"x.arch01", "out"},
+       false,
+       {{"out/", ""}, {"out/a", large}, {"out/h", ""}, {"x.arch01", ""}}},
+      {"its own name stored, then a file whose data lies in what it now holds",
+       storedSelf,
+       {},
+       {"x.arch01"},
+       true,
+       {{"a", large}, {"x.arch01", rewritten}, {"b", after}}},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunWithOneThreadAndSeveral(c.What, [&] {
+      TempFolder folder;
+      WriteFileBytes(folder / "x.arch01", c.Archive);
+      MakeLinks(folder, c.Links);
+      FolderRun extraction{RunTool("velkor", c.Arguments, folder.Path()), {}};
+      extraction.Files = TreeContents(folder.Path());
+      return extraction;
+    });
+    const std::string started = Banner("Velkor v 0.1") + "Extracting: x.arch01\n";
+    EXPECT_EQ(run.Result.StandardOutput, c.Finished ? started + "Extracting finished...\n" : started) << c.What;
+    EXPECT_TRUE(c.Finished ? run.Result.StandardError.empty()
+                           : IsFailureReport(run.Result.StandardError, "EInOutError", "velkor", ReadBeyondEndMessage))
+        << c.What << ": " << run.Result.StandardError;
+    EXPECT_EQ(run.Result.ExitCode, c.Finished ? 0 : 1) << c.What;
+    EXPECT_EQ(run.Files, c.Written) << c.What;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "support/FileTree.h"
 #include "support/HostileNames.h"
 #include "support/TempFolder.h"
+#include "support/ThreadCounts.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
 #include "writers/DamagedStreams.h"
@@ -121,6 +122,51 @@ TEST(WindowsVelkor, DamagedChunksAreWrittenAsFarAsTheyGo) {
     written["d/" + what] = yield + "+raw";
   }
   ExpectExtraction("velkor", "f.arch01", MakeArch(OneFolder("d", files)), false, written, "damaged chunks");
+}
+
+TEST(WindowsVelkor, SeveralThreadsWriteWhatOneWrites) {
+  // Files of many chunks, inflated ahead on several threads: the same files
+  // and lines as with one, also when an output is the archive itself and
+  // what was read ahead of it is stale.
+  const std::string noisy = NoisyBytes(70000);
+  std::vector<ArchChunk> chunks;
+  std::string content;
+  for (std::size_t i = 0; i < 12; ++i) {
+    const std::string bytes = std::to_string(i) + (i % 2 ? noisy : Repetitive);
+    chunks.push_back(i % 3 ? CompressedChunk(bytes) : RawChunk(bytes));
+    content += bytes;
+  }
+  const std::string many =
+      MakeArch(OneFolder("d", {ChunkedFile("a", chunks), StoredFile("s", "stored"), ChunkedFile("b", chunks)}));
+  const std::string overwritten =
+      MakeArch(OneFolder("", {ChunkedFile("a", chunks), ChunkedFile("x.arch01", chunks), ChunkedFile("b", chunks)}));
+  const struct {
+    const char* What;
+    std::string Archive;
+    std::string Arguments;
+    bool Extracted;
+    Tree Written;
+  } cases[] = {
+      {"files of many chunks",
+       many,
+       "x.arch01 out",
+       true,
+       {{"x.arch01", many}, {"out/", ""}, {"out/d/", ""}, {"out/d/a", content}, {"out/d/s", "stored"}, {"out/d/b", content}}},
+      {"its own name in chunks, after a file of many", overwritten, "x.arch01", false, {{"a", content}, {"x.arch01", ""}}},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunWithOneThreadAndSeveral(c.What, [&] {
+      TempFolder folder;
+      WriteFileBytes(folder / "x.arch01", c.Archive);
+      FolderRun extraction{RunTyped("velkor", c.Arguments, folder.Path()), {}};
+      extraction.Files = TreeContents(folder.Path());
+      return extraction;
+    });
+    const std::string started = Console("velkor", {"Extracting: x.arch01"});
+    EXPECT_EQ(run.Result.StandardOutput, c.Extracted ? Done("velkor", "x.arch01", true) : started) << c.What;
+    EXPECT_EQ(run.Result.ExitCode, c.Extracted ? 0 : 1) << c.What << ": " << run.Result.StandardError;
+    EXPECT_EQ(run.Files, c.Written) << c.What;
+  }
 }
 
 TEST(WindowsMiskan, WritesEachSoundBesideTheBankUnderItsWholePath) {

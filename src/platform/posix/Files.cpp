@@ -151,6 +151,10 @@ void BinaryFile::RequireRemaining(std::uint64_t count) const {
   if (count > Remaining()) throw EInOutError(IoResult::ReadBeyondEnd);
 }
 
+// The read-ahead is given up for good when this process creates the same
+// file, and never kept where the file cannot be described.
+bool BinaryFile::MayHaveBeenRewritten() const { return !ReadsAhead(); }
+
 void BinaryFile::Close() {
   const int handle = handle_;
   handle_ = -1;

@@ -11,6 +11,7 @@
 #include "platform/OperatingSystem.h"
 #include "platform/windows/AnsiCodePage.h"
 #include "platform/windows/CreatedOutputs.h"
+#include "platform/windows/FileWatch.h"
 #include "platform/windows/LastError.h"
 
 namespace platform {
@@ -55,13 +56,18 @@ BinaryFile BinaryFile::OpenForReading(const std::string& path) {
   const HANDLE handle =
       ::CreateFileA(path.c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
-  return BinaryFile(FromHandle(handle));
+  BinaryFile file(FromHandle(handle));
+  file.watch_ = Watch::For(handle);
+  return file;
 }
 
 BinaryFile BinaryFile::Create(const std::string& path) {
   const HANDLE handle =
       ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, Sharing, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+  // The system says so right away when the file existed: it may be one open
+  // for reading.
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) Watch::NoteCreatedOver(handle);
   BinaryFile file(FromHandle(handle));
   file.flushBeforeClose_ = windows::OutputsKeptDurable();
   return file;
@@ -69,7 +75,8 @@ BinaryFile BinaryFile::Create(const std::string& path) {
 
 BinaryFile::BinaryFile(int handle) : handle_(handle) {}
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept : handle_(other.handle_), flushBeforeClose_(other.flushBeforeClose_) {
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : handle_(other.handle_), flushBeforeClose_(other.flushBeforeClose_), watch_(std::move(other.watch_)) {
   other.handle_ = -1;
 }
 
@@ -78,6 +85,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (handle_ != -1) ::CloseHandle(AsHandle(handle_));
     handle_ = other.handle_;
     flushBeforeClose_ = other.flushBeforeClose_;
+    watch_ = std::move(other.watch_);
     other.handle_ = -1;
   }
   return *this;
@@ -132,9 +140,12 @@ void BinaryFile::RequireRemaining(std::uint64_t count) const {
   if (count > Remaining()) throw EInOutError(IoResult::ReadBeyondEnd);
 }
 
+bool BinaryFile::MayHaveBeenRewritten() const { return !watch_ || watch_->Rewritten; }
+
 void BinaryFile::Close() {
   const HANDLE handle = AsHandle(handle_);
   handle_ = -1;
+  watch_.reset();
   if (flushBeforeClose_ && ::FlushFileBuffers(handle) == 0) {
     const auto error = static_cast<std::int32_t>(::GetLastError());
     ::CloseHandle(handle);

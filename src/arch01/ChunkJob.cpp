@@ -1,0 +1,75 @@
+#include "arch01/ChunkJob.h"
+
+#include "arch01/HandOverChunk.h"
+
+ChunkYield ChunkJob::HandOver(WorkerPool& workers, const ContentSink& take) {
+  return HandOverChunk(Read, Data, Output, take, [&](const InflatedPieceSink& sink) {
+    // A job that no worker has started yet is done here, right away.
+    if (Submitted && workers.Withdraw(*this)) Submitted = false;
+    return Submitted ? Collect(sink) : Inflate(sink);
+  });
+}
+
+void ChunkJob::Clear(WorkerPool& workers) {
+  if (Submitted && !workers.Withdraw(*this)) {
+    std::unique_lock lock(mutex_);
+    abandoned_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return ended_; });
+  }
+  Submitted = false;
+  piece_.reset();
+  ended_ = false;
+  abandoned_ = false;
+  result_ = {};
+  failure_ = nullptr;
+  Data = {};
+}
+
+void ChunkJob::Run() noexcept {
+  InflatedChunk result{};
+  std::exception_ptr failure;
+  try {
+    result = Inflate([this](std::span<const char> piece) { HandOverFromWorker(piece); });
+  } catch (...) {
+    // Carried to the writer, which raises it in the chunk's turn.
+    failure = std::current_exception();
+  }
+  // Notified under the lock: once the writer sees the end, it may reuse or
+  // free the job, and this thread touches it no more.
+  const std::lock_guard lock(mutex_);
+  result_ = result;
+  failure_ = failure;
+  ended_ = true;
+  changed_.notify_all();
+}
+
+InflatedChunk ChunkJob::Inflate(const InflatedPieceSink& handOver) {
+  return InflateChunk(Data, Output, static_cast<std::uint32_t>(Read.Header.UnpackedSize), handOver);
+}
+
+void ChunkJob::HandOverFromWorker(std::span<const char> piece) {
+  std::unique_lock lock(mutex_);
+  if (!abandoned_) {
+    piece_ = piece;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !piece_ || abandoned_; });
+  }
+  if (abandoned_) throw Abandoned{};
+}
+
+InflatedChunk ChunkJob::Collect(const InflatedPieceSink& take) {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [this] { return piece_ || ended_; });
+    if (!piece_) break;
+    const auto piece = *piece_;
+    lock.unlock();
+    take(piece);
+    lock.lock();
+    piece_.reset();
+    changed_.notify_all();
+  }
+  if (failure_) std::rethrow_exception(failure_);
+  return result_;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <span>
+
+#include "arch01/ChunkedContent.h"
+#include "arch01/InflateChunk.h"
+#include "arch01/WorkerPool.h"
+#include "platform/ByteBuffer.h"
+
+// One chunk read ahead of the thread that writes: its header and data, and,
+// for a compressed chunk, its inflation, done by InflateChunk on whichever
+// thread comes first, into the job's own output buffer. A worker hands the
+// pieces of a chunk that yields far more than declared over one at a time,
+// each once the writer has taken the one before, so that the job never holds
+// more than InflateChunk's buffer does.
+class ChunkJob : public WorkerPool::Task {
+public:
+  ChunkJob() = default;
+
+  // Filled by the reader before the job is handed to the workers.
+  ChunkYield Read;      // Index, Offset and Header; Produced and Damaged come with the content
+  std::span<char> Data; // the chunk's padded data, in Input
+  platform::ByteBuffer Input{0};
+  platform::ByteBuffer Output{0};
+  bool Submitted = false; // handed to the workers and not withdrawn since
+
+  // The writer's side, in the chunk's turn: its content to take, as
+  // ReadChunkedContent hands it over, with Produced and Damaged filled in.
+  // Raises what reading it in turn would have raised: InflateChunk's
+  // failures, and take's.
+  ChunkYield HandOver(WorkerPool& workers, const ContentSink& take);
+
+  // Makes the job ready for another chunk, whether its content was handed
+  // over or not: a worker that still runs it is stopped at its next piece
+  // and waited for.
+  void Clear(WorkerPool& workers);
+
+  void Run() noexcept override;
+
+private:
+  // Thrown on a worker into InflateChunk when the writer no longer wants the
+  // pieces; it never leaves Run().
+  struct Abandoned {};
+
+  InflatedChunk Inflate(const InflatedPieceSink& handOver);
+  // On a worker: waits until the writer has taken the piece.
+  void HandOverFromWorker(std::span<const char> piece);
+  // On the writer: the pieces a worker hands over, then its result.
+  InflatedChunk Collect(const InflatedPieceSink& take);
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::span<const char>> piece_; // handed over, not yet taken
+  bool ended_ = false;                         // Run() has ended
+  bool abandoned_ = false;
+  InflatedChunk result_{};
+  std::exception_ptr failure_;
+};

@@ -1,0 +1,90 @@
+#include "arch01/RunAhead.h"
+
+namespace {
+
+// A job taken for a chunk, given back unless it is kept.
+class TakenJob {
+public:
+  TakenJob(ChunkJobs& jobs, std::size_t dataSize) : jobs_(jobs), dataSize_(dataSize), job_(jobs.Take(dataSize)) {}
+  TakenJob(const TakenJob&) = delete;
+  TakenJob& operator=(const TakenJob&) = delete;
+  ~TakenJob() {
+    if (job_) jobs_.Give(std::move(job_), dataSize_);
+  }
+
+  ChunkJob& operator*() const { return *job_; }
+  ChunkJob* operator->() const { return job_.get(); }
+  std::unique_ptr<ChunkJob> Keep() { return std::move(job_); }
+
+private:
+  ChunkJobs& jobs_;
+  const std::size_t dataSize_;
+  std::unique_ptr<ChunkJob> job_;
+};
+
+} // namespace
+
+RunAhead::RunAhead(ArchReader& archive, const ArchEntry& file, ChunkJobs& jobs) : run_(archive, file), jobs_(jobs) {}
+
+RunAhead::~RunAhead() {
+  for (auto& job : chunks_) {
+    const std::size_t dataSize = job->Data.size();
+    jobs_.Give(std::move(job), dataSize);
+  }
+}
+
+bool RunAhead::ReadNext() {
+  if (ReadToEnd() || !jobs_.HasRoom()) return false;
+  try {
+    return ReadNextChunk();
+  } catch (...) {
+    // Carried to the chunk's turn, where reading in turn would raise it.
+    failure_ = std::current_exception();
+    return false;
+  }
+}
+
+bool RunAhead::ReadNextChunk() {
+  if (!pending_) {
+    ChunkHeader header{};
+    switch (run_.Next(header)) {
+    case ArchChunkRun::Step::End: end_ = ChunkRunEnd::Complete; return false;
+    case ArchChunkRun::Step::NegativeSize: end_ = ChunkRunEnd::NegativeSize; return false;
+    case ArchChunkRun::Step::CutShort: end_ = ChunkRunEnd::CutShort; return false;
+    case ArchChunkRun::Step::Chunk: pending_ = header; break;
+    }
+  }
+  const std::size_t dataSize = pending_->PaddedSize();
+  if (!jobs_.MayHold(dataSize)) return false;
+  TakenJob job(jobs_, dataSize);
+  const auto data = run_.ReadData(*pending_, job->Input);
+  if (!data) {
+    end_ = ChunkRunEnd::CutShort;
+    return false;
+  }
+  job->Read = ChunkYield{.Index = run_.ChunkIndex(), .Offset = run_.ChunkOffset(), .Header = *pending_};
+  job->Data = *data;
+  pending_.reset();
+  if (!job->Read.Header.IsRaw()) jobs_.Start(*job);
+  chunks_.push_back(job.Keep());
+  return true;
+}
+
+ChunkRunEnd RunAhead::HandOver(const ContentSink& take, const ChunkNote& noteChunk, const std::function<void()>& readMore) {
+  while (true) {
+    readMore();
+    // With none of this run's chunks held, nothing else is: one more is
+    // always read.
+    while (chunks_.empty() && !ReadToEnd())
+      ReadNext();
+    if (chunks_.empty()) break;
+    const ChunkYield chunk = chunks_.front()->HandOver(jobs_.Workers(), take);
+    auto done = std::move(chunks_.front());
+    chunks_.pop_front();
+    const std::size_t dataSize = done->Data.size();
+    jobs_.Give(std::move(done), dataSize);
+    if (noteChunk) noteChunk(chunk);
+  }
+  if (failure_) std::rethrow_exception(failure_);
+  return *end_;
+}

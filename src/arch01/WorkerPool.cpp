@@ -1,0 +1,65 @@
+#include "arch01/WorkerPool.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/Processors.h"
+
+WorkerPool::WorkerPool(unsigned threads) {
+  threads_.reserve(threads);
+  try {
+    for (unsigned i = 0; i < threads; ++i)
+      threads_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // A thread the system refuses is no failure of the run: its share of the
+    // work is done by the threads there are, or by the one that hands it in.
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& thread : threads_)
+    thread.join();
+}
+
+void WorkerPool::Submit(Task& task) {
+  {
+    const std::lock_guard lock(mutex_);
+    waiting_.push_back(&task);
+  }
+  wake_.notify_one();
+}
+
+bool WorkerPool::Withdraw(Task& task) {
+  const std::lock_guard lock(mutex_);
+  const auto found = std::find(waiting_.begin(), waiting_.end(), &task);
+  if (found == waiting_.end()) return false;
+  waiting_.erase(found);
+  return true;
+}
+
+void WorkerPool::Work() {
+  while (true) {
+    Task* task = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (waiting_.empty()) return;
+      task = waiting_.front();
+      waiting_.pop_front();
+    }
+    task->Run();
+  }
+}
+
+WorkerPool& InflationWorkers() {
+  static WorkerPool workers([] {
+    const unsigned threads = platform::ThreadsFor(platform::ReadProcessorFacts());
+    return threads > 1 ? threads : 0u;
+  }());
+  return workers;
+}

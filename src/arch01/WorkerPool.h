@@ -1,0 +1,57 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Threads that run tasks in the order they were handed in, for a thread that
+// hands them in and wants their results in its own order. A task that no
+// thread has started yet can be withdrawn, so that the one who handed it in
+// runs it or drops it.
+class WorkerPool {
+public:
+  class Task {
+  public:
+    // Runs on one of the pool's threads; must not let an exception out.
+    virtual void Run() noexcept = 0;
+
+  protected:
+    ~Task() = default;
+  };
+
+  // Starts the threads, as many as the system gives of those asked for: a
+  // thread it refuses is done without, and with none every task waits to be
+  // withdrawn.
+  explicit WorkerPool(unsigned threads);
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  // Waits for the tasks that run; every task must have been withdrawn or
+  // started.
+  ~WorkerPool();
+
+  unsigned Threads() const { return static_cast<unsigned>(threads_.size()); }
+
+  // The task waits for the next free thread, behind every task handed in
+  // before it.
+  void Submit(Task& task);
+  // True when the task was still waiting: no thread will run it. False when
+  // a thread has started it (or it was never handed in).
+  bool Withdraw(Task& task);
+
+private:
+  void Work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task*> waiting_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// The process's pool for inflating chunks, started at its first use with one
+// thread for each of platform::ThreadsFor(platform::ReadProcessorFacts()),
+// or with none at all when that is 1: then everything runs on the calling
+// thread.
+WorkerPool& InflationWorkers();
