@@ -59,6 +59,8 @@ const Tree Written{{"out/", ""}, {"out/a", "1"}, {"out/b/", ""}, {"out/b/c", "3"
 // A drawing of the line for b.bndl: the first one of a run shows it at its start.
 const std::regex Drawing("b\\.bndl  [0-9]+ B of " + std::to_string(Bundle.size()) +
                          " B  [0-9]+%(  [0-9.]+ [KMG]?i?B/s  [0-9:]+ left)?");
+const std::string NoTerminal = "no pseudo-terminal can be opened here: the cases on a terminal were not run";
+
 const std::string FirstDrawing = "b.bndl  0 B of " + std::to_string(Bundle.size()) + " B  0%";
 
 TEST(DftProgress, DrawnOnATerminalOrWhenAskedAndWipedBeforeEveryMessage) {
@@ -74,12 +76,18 @@ TEST(DftProgress, DrawnOnATerminalOrWhenAskedAndWipedBeforeEveryMessage) {
       {"a terminal, --no-progress", true, {"--no-progress"}, false},
       {"a terminal, --progress", true, {"--progress"}, true},
   };
+  bool withoutTerminal = false;
   for (const auto& [what, terminal, options, drawn] : cases) {
     const TempFolder folder;
     WriteFileBytes(folder / "b.bndl", Bundle);
     std::vector<std::string> command{ToolPath("dft"), "extract", "-o", "out", "b.bndl"};
     command.insert(command.end(), options.begin(), options.end());
-    const auto result = terminal ? RunCommandWithTerminal(command, folder.Path(), 80) : RunCommand(command, folder.Path());
+    const auto ran = terminal ? RunCommandWithTerminal(command, folder.Path(), 80) : RunCommand(command, folder.Path());
+    if (!ran) {
+      withoutTerminal = true;
+      continue;
+    }
+    const ProgramResult& result = *ran;
     const TerminalError error = TakeApart(result.StandardError);
     EXPECT_EQ(result.StandardOutput, "") << what;
     EXPECT_EQ(result.ExitCode, 1) << what;
@@ -96,6 +104,7 @@ TEST(DftProgress, DrawnOnATerminalOrWhenAskedAndWipedBeforeEveryMessage) {
     }
     EXPECT_EQ(TreeContents(folder.Path()), With(Written, {{"b.bndl", Bundle}})) << what;
   }
+  if (withoutTerminal) GTEST_SKIP() << NoTerminal;
 }
 
 TEST(DftProgress, TheLineFitsANarrowTerminal) {
@@ -103,7 +112,8 @@ TEST(DftProgress, TheLineFitsANarrowTerminal) {
   const std::string container = "a/folder/with/a/name/much/longer/than/the/terminal/is/wide/b.bndl";
   WriteFileBytes(folder / container, Bundle);
   const auto result = RunCommandWithTerminal({ToolPath("dft"), "extract", "-o", "out", container}, folder.Path(), 40);
-  const TerminalError error = TakeApart(result.StandardError);
+  if (!result) GTEST_SKIP() << NoTerminal;
+  const TerminalError error = TakeApart(result->StandardError);
   ASSERT_FALSE(error.Drawn.empty());
   EXPECT_EQ(error.Drawn.front(), "...inal/is/wide/b.bndl  0 B of " + std::to_string(Bundle.size()) + " B  0%");
   for (const auto& text : error.Drawn)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,10 @@ ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std:
 #ifndef _WIN32
 // Runs a command line as RunCommand does, with standard error a terminal of
 // the width in columns: a pseudo-terminal that passes every byte unchanged.
-// StandardError holds what reached the terminal.
-ProgramResult RunCommandWithTerminal(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,
-                                     unsigned short columns);
+// StandardError holds what reached the terminal. None where no
+// pseudo-terminal can be had.
+std::optional<ProgramResult> RunCommandWithTerminal(const std::vector<std::string>& commandLine,
+                                                    const std::filesystem::path& workingFolder, unsigned short columns);
 #endif
 
 #ifdef _WIN32

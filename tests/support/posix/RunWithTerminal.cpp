@@ -28,14 +28,14 @@ bool ReadSome(int handle, std::string& text) {
 
 } // namespace
 
-ProgramResult RunCommandWithTerminal(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,
-                                     unsigned short columns) {
+std::optional<ProgramResult> RunCommandWithTerminal(const std::vector<std::string>& commandLine,
+                                                    const std::filesystem::path& workingFolder, unsigned short columns) {
   // Raw: no line feed becomes a carriage return and line feed on the way.
   termios settings{};
   ::cfmakeraw(&settings);
   winsize size{.ws_row = 24, .ws_col = columns, .ws_xpixel = 0, .ws_ypixel = 0};
   int master = -1, terminal = -1;
-  if (::openpty(&master, &terminal, nullptr, &settings, &size) != 0) throw std::runtime_error("openpty");
+  if (::openpty(&master, &terminal, nullptr, &settings, &size) != 0) return std::nullopt;
   int outPipe[2];
   if (::pipe(outPipe) != 0) throw std::runtime_error("pipe");
 
