@@ -30,6 +30,26 @@ public:
     Skip(count);
     return bits;
   }
+  // For a run of steps that need no more than 56 bits between them: Fill
+  // makes at least 56 bits held, Window gives them (the next in bit 0, zero
+  // bits past the end), and Drop takes count of them (at most those held)
+  // without a further test. While WordAhead, FillFromWord does what Fill
+  // does, without its test, and the bits cannot be overrun.
+  void Fill() { Refill(); }
+  bool WordAhead() const { return next_ + 8 <= bytes_.size(); }
+  void FillFromWord() {
+    std::uint64_t word;
+    std::memcpy(&word, bytes_.data() + next_, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    buffer_ |= word << held_;
+    next_ += (63 - held_) / 8;
+    held_ |= 56;
+  }
+  std::uint64_t Window() const { return buffer_; }
+  void Drop(unsigned count) {
+    buffer_ >>= count;
+    held_ -= count;
+  }
   // Drops the rest of the current byte.
   void SkipToByteBoundary() {
     buffer_ >>= held_ % 8;
@@ -49,13 +69,8 @@ public:
 private:
   // Holds at least 56 bits: whole bytes, as many as fit.
   void Refill() {
-    if (next_ + 8 <= bytes_.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes_.data() + next_, sizeof word);
-      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-      buffer_ |= word << held_;
-      next_ += (63 - held_) / 8;
-      held_ |= 56;
+    if (WordAhead()) {
+      FillFromWord();
       return;
     }
     for (; held_ <= 56; held_ += 8, ++next_) // past the end: zero bytes, counted in next_

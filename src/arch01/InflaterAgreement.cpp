@@ -3,45 +3,40 @@
 #include <array>
 #include <cstdint>
 
+#include "arch01/BlockBodyWalk.h"
 #include "arch01/DeflateBits.h"
+#include "arch01/DeflateSymbols.h"
 #include "arch01/PrefixCode.h"
 
 namespace {
 
-constexpr unsigned EndOfBlock = 256, LastLengthSymbol = 285, LastDistanceSymbol = 29;
-constexpr unsigned MaxLiteralLengthCodes = 286, MaxDistanceCodes = 30;
+constexpr unsigned EndOfBlock = 256, MaxLiteralLengthCodes = 286, MaxDistanceCodes = 30;
 
-// Extra bits after each length symbol from 257, and after each distance symbol.
-constexpr std::array<std::uint8_t, 29> LengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                          2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint8_t, 30> DistanceExtraBits = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                            6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
-struct FixedCodes {
-  PrefixCode Literals; // literal/length code
-  PrefixCode Distances;
+struct FixedTables {
+  LiteralLengthTable Literals;
+  DistanceTable Distances;
 };
 
 // The fixed codes, with all 288 literal/length and 32 distance symbols, so
-// that the symbols that no stream may use decode and can be refused.
-const FixedCodes& TheFixedCodes() {
-  static const FixedCodes codes = [] {
+// that the symbols that no stream may use decode and are refused.
+const FixedTables& TheFixedTables() {
+  static const FixedTables tables = [] {
     std::array<std::uint8_t, 288> literals{};
     for (unsigned symbol = 0; symbol < literals.size(); ++symbol)
       literals[symbol] = symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
     std::array<std::uint8_t, 32> distances{};
     distances.fill(5);
-    FixedCodes fixed;
-    fixed.Literals.Build(literals);
-    fixed.Distances.Build(distances);
+    FixedTables fixed;
+    fixed.Literals.Build(literals, LiteralLengthMeanings);
+    fixed.Distances.Build(distances, DistanceMeanings);
     return fixed;
   }();
-  return codes;
+  return tables;
 }
 
-// A dynamic block's header after its first three bits, when zlib takes it and
-// its codes are complete.
-bool DynamicHeaderAgrees(DeflateBits& bits) {
+// A dynamic block's header after its first three bits: true, with the tables
+// of its two codes built, when zlib takes it and its codes are complete.
+bool ReadDynamicHeader(DeflateBits& bits, LiteralLengthTable& literals, DistanceTable& distances) {
   const unsigned literalCount = bits.Take(5) + 257, distanceCount = bits.Take(5) + 1, lengthCodeCount = bits.Take(4) + 4;
   if (literalCount > MaxLiteralLengthCodes || distanceCount > MaxDistanceCodes) return false;
 
@@ -79,31 +74,16 @@ bool DynamicHeaderAgrees(DeflateBits& bits) {
   }
   if (lengths[EndOfBlock] == 0) return false; // zlib wants an end-of-block code
   const std::span<const std::uint8_t> all(lengths.data(), total);
-  return !bits.Overrun() && PrefixCode::Complete(all.first(literalCount)) && PrefixCode::Complete(all.subspan(literalCount));
+  return !bits.Overrun() && literals.Build(all.first(literalCount), LiteralLengthMeanings) &&
+         distances.Build(all.subspan(literalCount), DistanceMeanings);
 }
 
-// Decodes a fixed block's symbols up to its end-of-block code; false on a
-// symbol that zlib refuses, or when the bits end first.
-bool FixedBlockBodyAgrees(DeflateBits& bits) {
-  const FixedCodes& codes = TheFixedCodes();
-  for (;;) {
-    const unsigned symbol = codes.Literals.Decode(bits);
-    if (bits.Overrun()) return false;
-    if (symbol < EndOfBlock) continue;
-    if (symbol == EndOfBlock) return true;
-    if (symbol > LastLengthSymbol) return false;
-    bits.Skip(LengthExtraBits[symbol - 257]);
-    const unsigned distance = codes.Distances.Decode(bits);
-    if (distance > LastDistanceSymbol) return false;
-    bits.Skip(DistanceExtraBits[distance]);
-  }
-}
-
-bool SkipStoredBlock(DeflateBits& bits) {
+bool SkipStoredBlock(DeflateBits& bits, std::uint64_t& yielded) {
   bits.SkipToByteBoundary();
   const std::uint32_t length = bits.Take(16), complement = bits.Take(16);
   if (length != (~complement & 0xFFFF)) return false;
   bits.SkipBytes(length);
+  yielded += length;
   return !bits.Overrun();
 }
 
@@ -120,16 +100,25 @@ bool InflatersAgreeOn(std::span<const char> input) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
   if (!PlainZlibHeader(bytes[0], bytes[1])) return false;
   DeflateBits bits({bytes + 2, input.size() - 2});
+  const FixedTables& fixed = TheFixedTables();
+  LiteralLengthTable literals;
+  DistanceTable distances;
+  std::uint64_t yielded = 0; // counted up to WindowSize
   for (;;) {
     const bool last = bits.Take(1) != 0;
     const std::uint32_t type = bits.Take(2);
+    bool agrees = false;
     if (type == 0) {
-      if (!SkipStoredBlock(bits)) return false;
-      if (last) return true;
-      continue;
+      agrees = SkipStoredBlock(bits, yielded);
+    } else if (type == 1) {
+      agrees = WalkBlockBody(bits, fixed.Literals, fixed.Distances, yielded, WalkGoal::BlockEnd);
+    } else if (type == 2) {
+      // In the last block, nothing is left to find once no match can reach
+      // back before the start: its header decides.
+      agrees = ReadDynamicHeader(bits, literals, distances) &&
+               WalkBlockBody(bits, literals, distances, yielded, last ? WalkGoal::WindowFull : WalkGoal::BlockEnd);
     }
-    if (!last) return false; // a compressed block before the last
-    if (type == 1) return FixedBlockBodyAgrees(bits);
-    return type == 2 && DynamicHeaderAgrees(bits);
+    if (!agrees) return false;
+    if (last) return true;
   }
 }

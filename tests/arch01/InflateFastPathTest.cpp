@@ -9,6 +9,7 @@
 #include "arch01/LibdeflateInflate.h"
 #include "writers/ArchWriter.h"
 #include "writers/CraftedStreams.h"
+#include "writers/DamagedStreams.h"
 
 namespace {
 
@@ -63,34 +64,72 @@ std::string Joined(const Yield& yield) {
 
 const std::string Digits = RepeatedDigits();
 
-TEST(InflateFastPath, StreamsThatZlibWritesOfOneCompressedBlockTakeTheFastPath) {
+// A stream that both inflaters take whole: it takes the fast path, libdeflate
+// alone inflates it to content, and both paths give content.
+void ExpectFastPathTakes(const std::string& what, const std::string& input, const std::string& content) {
+  EXPECT_TRUE(InflatersAgreeOn({input.data(), input.size()})) << what;
+  std::string room(content.size(), '\0');
+  EXPECT_EQ(InflateWithLibdeflate({input.data(), input.size()}, room), content.size()) << what;
+  const Yield yield = ExpectSameYield(what, input, content.size());
+  EXPECT_TRUE(yield.StreamEnd && Joined(yield) == content) << what;
+}
+
+TEST(InflateFastPath, StreamsThatZlibWritesTakeTheFastPath) {
   const std::string small = Digits + NoisyBytes(3000) + Digits;   // one block at every level but 0
   const std::string large = Digits + NoisyBytes(150000) + Digits; // several blocks at every level
   struct Case {
     std::string What;
     std::string Content;
     std::string Input;
-    bool Fast; // InflatersAgreeOn's answer
   };
   std::vector<Case> cases;
-  for (const int level : {1, 6, 9}) {
-    cases.push_back({"level " + std::to_string(level), small, ZlibStream(small, level), true});
-    cases.push_back({"several blocks at level " + std::to_string(level), large, ZlibStream(large, level), false});
+  for (const int level : {0, 1, 6, 9}) {
+    cases.push_back({"level " + std::to_string(level), small, ZlibStream(small, level)});
+    cases.push_back({"several blocks at level " + std::to_string(level), large, ZlibStream(large, level)});
   }
-  cases.push_back({"level 0: stored blocks", large, ZlibStream(large, 0), true});
-  for (const int strategy : {Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED})
-    cases.push_back({"strategy " + std::to_string(strategy), small, ZlibStream(small, 6, strategy), true});
+  for (const int strategy : {Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
+    cases.push_back({"strategy " + std::to_string(strategy), small, ZlibStream(small, 6, strategy)});
+    cases.push_back({"several blocks, strategy " + std::to_string(strategy), large, ZlibStream(large, 6, strategy)});
+  }
   const FlushedStream flushed = ZlibStreamFlushedAfter(Digits, NoisyBytes(3000));
-  cases.push_back({"a full flush between two parts", Digits + NoisyBytes(3000), flushed.Stream, false});
-  cases.push_back({"empty content", "", ZlibStream(""), true});
+  cases.push_back({"a full flush between two parts", Digits + NoisyBytes(3000), flushed.Stream});
+  cases.push_back({"empty content", "", ZlibStream("")});
   for (const std::string padding : {"p", "pp", "ppp"})
-    cases.push_back({"padding " + padding, Digits, ZlibStream(Digits) + padding, true});
-  for (const auto& c : cases) {
-    EXPECT_EQ(InflatersAgreeOn({c.Input.data(), c.Input.size()}), c.Fast) << c.What;
-    std::string room(c.Content.size(), '\0');
-    EXPECT_EQ(InflateWithLibdeflate({c.Input.data(), c.Input.size()}, room), c.Content.size()) << c.What;
-    const Yield yield = ExpectSameYield(c.What, c.Input, c.Content.size());
-    EXPECT_TRUE(yield.StreamEnd && Joined(yield) == c.Content) << c.What;
+    cases.push_back({"padding " + padding, Digits, ZlibStream(Digits) + padding});
+  for (const auto& c : cases)
+    ExpectFastPathTakes(c.What, c.Input, c.Content);
+}
+
+TEST(InflateFastPath, StreamsOfBlocksOfEveryTypeThatZlibWritesTakeTheFastPath) {
+  const std::string noise = NoisyBytes(5000), runs = LongRuns(200000), text = Digits + NoisyBytes(100) + Digits;
+  // Flushes end blocks where zlib would not: stored blocks of no bytes
+  // (sync and full), empty fixed blocks (partial), or nothing (block).
+  std::vector<std::pair<std::string, std::vector<DeflatedPart>>> cases;
+  for (const auto& [name, flush] :
+       {std::pair{"full", Z_FULL_FLUSH}, {"sync", Z_SYNC_FLUSH}, {"partial", Z_PARTIAL_FLUSH}, {"block", Z_BLOCK}}) {
+    cases.push_back({std::string(name) + " flushes", {{text, 6, 0, flush}, {noise, 6, 0, flush}, {text, 6, 0, flush}, {noise}}});
+    cases.push_back(
+        {std::string(name) + " flushes of nothing", {{"", 6, 0, flush}, {text, 6, 0, flush}, {"", 6, 0, flush}, {""}}});
+  }
+  // Each level and strategy makes blocks of its own type: level 0 stored
+  // ones, Z_FIXED fixed ones, the others dynamic ones as a rule.
+  cases.push_back({"levels and strategies in turn",
+                   {{text, 0},
+                    {noise, 6},
+                    {text, 6, Z_FIXED},
+                    {runs, 9},
+                    {noise, 0},
+                    {text, 1, Z_HUFFMAN_ONLY},
+                    {noise, 6, Z_RLE},
+                    {text, 6, Z_FIXED},
+                    {runs, 1, Z_FILTERED}}});
+  cases.push_back({"stored and fixed blocks only", {{noise, 0}, {text, 6, Z_FIXED}, {noise, 0}, {runs, 6, Z_FIXED}}});
+  cases.push_back({"runs far longer than the window", {{runs, 9}, {NoisyBytes(70000), 6}, {runs, 1}}});
+  for (const auto& [what, parts] : cases) {
+    std::string content;
+    for (const auto& part : parts)
+      content += part.Content;
+    ExpectFastPathTakes(what, ZlibStreamOfParts(parts), content);
   }
 }
 
@@ -105,6 +144,9 @@ TEST(InflateFastPath, EdgeCasesYieldAsZlibDoes) {
       ++flags;
     return withHeader(method, flags);
   };
+  // One dynamic block, whose first 32 KiB come from a few dozen bytes: no
+  // match after them can reach back before the start, so its header decides.
+  const std::string longLastBlock = ZlibStream(std::string(40000, 'l') + NoisyBytes(3000));
   std::string wrongCheck = good;
   wrongCheck.back() = static_cast<char>(wrongCheck.back() ^ 1);
   std::string badStoredLengths = ZlibStream(Digits, 0);
@@ -117,7 +159,8 @@ TEST(InflateFastPath, EdgeCasesYieldAsZlibDoes) {
       {"a wrong check value", wrongCheck, true},
       {"cut inside the check value", good.substr(0, good.size() - 2), true},
       {"cut before the check value", good.substr(0, good.size() - 4), true},
-      {"cut in the middle", good.substr(0, good.size() / 2), true},
+      {"cut in the middle", good.substr(0, good.size() / 2), false},
+      {"cut in a last block that yielded 32 KiB before", longLastBlock.substr(0, longLastBlock.size() - 1000), true},
       {"cut inside the first block's header", good.substr(0, 6), false},
       {"a preset dictionary", ZlibStreamWithDictionary(Digits, NoisyBytes(100)), false},
       {"the dictionary flag on a stream without one", withRightCheckBits(0x78, 0x20), false},
@@ -156,20 +199,38 @@ TEST(InflateFastPath, StreamsOnlyLibdeflateTakesYieldAsZlibDoes) {
   }
 }
 
-TEST(InflateFastPath, StoredBlocksThenOneCompressedBlockTakeTheFastPath) {
+TEST(InflateFastPath, StreamsOfEveryBlockTypeTakeTheFastPath) {
   const auto streams = StreamsOfEveryBlockType();
-  ASSERT_GE(streams.size(), 20u);
+  ASSERT_GE(streams.size(), 100u);
+  for (const auto& s : streams)
+    ExpectFastPathTakes(s.What, s.Stream, s.Content);
+}
+
+TEST(InflateFastPath, FaultyBlocksAreRefusedAndYieldAsZlibDoes) {
+  const auto streams = StreamsWithAFaultyBlock();
+  ASSERT_GE(streams.size(), 200u);
   for (const auto& s : streams) {
-    EXPECT_EQ(InflatersAgreeOn({s.Stream.data(), s.Stream.size()}), !s.CompressedBefore) << s.What;
-    const Yield zlib = ExpectSameYield(s.What, s.Stream, s.Content.size());
-    EXPECT_TRUE(zlib.StreamEnd && Joined(zlib) == s.Content) << s.What;
+    EXPECT_FALSE(InflatersAgreeOn({s.Stream.data(), s.Stream.size()})) << s.What;
+    const Yield zlib = ExpectSameYield(s.What, s.Stream, s.Yield.size());
+    EXPECT_FALSE(zlib.StreamEnd) << s.What;
+    EXPECT_EQ(Joined(zlib), s.Yield) << s.What;
+  }
+}
+
+TEST(InflateFastPath, DamagedStreamsOfSeveralBlocksYieldAsZlibDoes) {
+  // The first part makes several blocks, the faults follow them.
+  const std::string content = NoisyBytes(70000) + Digits;
+  for (const auto& [what, input, yield] : DamagedStreams(content, NoisyBytes(4000).substr(1000))) {
+    const Yield zlib = ExpectSameYield(what, input, content.size() + 3000);
+    EXPECT_FALSE(zlib.StreamEnd) << what;
+    EXPECT_EQ(Joined(zlib), yield) << what;
   }
 }
 
 TEST(InflateFastPath, AStreamFarLargerThanDeclaredIsHandedOverAsZlibDoes) {
   const std::string content = LongRuns((2u << 20) + 777);
   const std::string stream = ZlibStream(content, 9);
-  EXPECT_TRUE(InflatersAgreeOn({stream.data(), stream.size()})) << "one block";
+  EXPECT_TRUE(InflatersAgreeOn({stream.data(), stream.size()})) << "the fast path takes it";
   for (const std::uint32_t declared : {10u, 0u, 100000u, static_cast<std::uint32_t>(content.size())}) {
     const Yield zlib = Inflate(&InflateChunkWithZlib, stream, declared), dispatched = Inflate(&InflateChunk, stream, declared);
     EXPECT_TRUE(dispatched == zlib) << "declared " << declared;

@@ -9,22 +9,27 @@ namespace testing_support {
 
 namespace {
 
+// Runs deflate over part with flush, appending its output to out.
+void DeflatePart(z_stream& stream, const std::string& part, int flush, std::string& out) {
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
+  stream.avail_in = static_cast<uInt>(part.size());
+  int code;
+  do {
+    char block[4096];
+    stream.next_out = reinterpret_cast<Bytef*>(block);
+    stream.avail_out = sizeof block;
+    code = deflate(&stream, flush);
+    if (code == Z_STREAM_ERROR) throw std::runtime_error("deflate");
+    out.append(block, sizeof block - stream.avail_out);
+  } while (stream.avail_out == 0 || (flush == Z_FINISH && code != Z_STREAM_END));
+}
+
 // Runs deflate over each part with its flush; returns the stream and where
 // each part's output ended.
 std::vector<std::size_t> Deflate(z_stream& stream, const std::vector<std::pair<std::string, int>>& parts, std::string& out) {
   std::vector<std::size_t> ends;
   for (const auto& [part, flush] : parts) {
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
-    stream.avail_in = static_cast<uInt>(part.size());
-    int code;
-    do {
-      char block[4096];
-      stream.next_out = reinterpret_cast<Bytef*>(block);
-      stream.avail_out = sizeof block;
-      code = deflate(&stream, flush);
-      if (code == Z_STREAM_ERROR) throw std::runtime_error("deflate");
-      out.append(block, sizeof block - stream.avail_out);
-    } while (stream.avail_out == 0 || (flush == Z_FINISH && code != Z_STREAM_END));
+    DeflatePart(stream, part, flush, out);
     ends.push_back(out.size());
   }
   deflateEnd(&stream);
@@ -79,6 +84,26 @@ FlushedStream ZlibStreamFlushedAfter(const std::string& first, const std::string
   std::string out;
   const auto ends = Deflate(stream, {{first, Z_FULL_FLUSH}, {second, Z_FINISH}}, out);
   return {out, ends[0]};
+}
+
+std::string ZlibStreamOfParts(const std::vector<DeflatedPart>& parts) {
+  z_stream stream = DeflateStream(parts.front().Level, parts.front().Strategy);
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const DeflatedPart& part = parts[i];
+    if (i > 0) {
+      // A change ends the block in progress with the former settings; its
+      // output must find room in one call.
+      std::string room(1u << 20, '\0');
+      stream.next_out = reinterpret_cast<Bytef*>(room.data());
+      stream.avail_out = static_cast<uInt>(room.size());
+      if (deflateParams(&stream, part.Level, part.Strategy) != Z_OK) throw std::runtime_error("deflateParams");
+      out.append(room.data(), room.size() - stream.avail_out);
+    }
+    DeflatePart(stream, part.Content, i + 1 == parts.size() ? Z_FINISH : part.Flush, out);
+  }
+  deflateEnd(&stream);
+  return out;
 }
 
 std::string ZlibStreamWithDictionary(const std::string& content, const std::string& dictionary) {

@@ -32,6 +32,19 @@ struct FlushedStream {
   std::size_t FlushEnd;
 };
 FlushedStream ZlibStreamFlushedAfter(const std::string& first, const std::string& second);
+// A part of a stream made by ZlibStreamOfParts: its content, the level and
+// strategy that deflate takes it with, and the flush that ends it (zlib's
+// Z_NO_FLUSH, Z_PARTIAL_FLUSH, Z_SYNC_FLUSH, Z_FULL_FLUSH or Z_BLOCK; the
+// last part ends the stream whatever it says).
+struct DeflatedPart {
+  std::string Content;
+  int Level = -1;
+  int Strategy = 0;
+  int Flush = 0;
+};
+// A stream of parts: deflate changes level and strategy between them, so
+// that one stream may hold stored, fixed and dynamic blocks.
+std::string ZlibStreamOfParts(const std::vector<DeflatedPart>& parts);
 // A stream made with a preset dictionary (its header asks for the dictionary).
 std::string ZlibStreamWithDictionary(const std::string& content, const std::string& dictionary);
 
