@@ -7,11 +7,14 @@
 // The first four bytes, little-endian, are the chunk's declared size (its
 // UnpackedSize); the fifth says how to touch up the chunk's data,
 // the rest, before both paths run:
+// - bit 2: take the data as a recipe for a stream of deflate blocks, and the
+//   stream it makes as the data (see AssembledStream), so that the fuzzer
+//   works on streams of many blocks block by block;
 // - bit 0: make the header's check bits right;
 // - bit 1: where libdeflate's own deflate decoding takes the bytes after the
 //   header whole, write the Adler-32 value of what it made after them.
-// Either is a comparison that the fuzzer would hardly ever get right by
-// itself, and the second leads it to the streams that libdeflate takes,
+// Bits 0 and 1 are comparisons that the fuzzer would hardly ever get right
+// by itself, and the second leads it to the streams that libdeflate takes,
 // which are where the two paths could part.
 #include <cstdint>
 #include <cstring>
@@ -25,6 +28,7 @@
 
 #include "arch01/InflateChunk.h"
 #include "failures/Failures.h"
+#include "support/AssembledStream.h"
 #include "support/FuzzSandbox.h"
 #include "support/LittleEndian.h"
 
@@ -91,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t declaredSize = LittleEndian32(data);
   const std::uint8_t touchUp = data[4];
   std::vector<char> chunk(reinterpret_cast<const char*>(data) + 5, reinterpret_cast<const char*>(data) + size);
+  if (touchUp & 4) {
+    const std::string assembled = AssembledStream({data + 5, size - 5});
+    chunk.assign(assembled.begin(), assembled.end());
+  }
   if (touchUp & 1) MakeHeaderCheckRight(chunk);
   if (touchUp & 2) MakeCheckValueRight(chunk, InflateFirstRoom(chunk.size(), declaredSize));
   const std::span<const char> input(chunk.data(), chunk.size());

@@ -108,12 +108,61 @@ std::vector<std::string> InflateSeeds(const SampleStreams& streams) {
   return seeds;
 }
 
-// The differential target's seeds: the chunk inflation's seeds with their
-// data left as it is (touch-up 0) and with the header's check bits and the
-// check value made right (3), and the streams written bit by bit.
-std::vector<std::string> DifferentialSeeds(const std::vector<std::string>& inflateSeeds) {
+// Recipes for streams of blocks (see AssembledStream): bytes of a linear
+// congruential sequence, of several lengths.
+std::vector<std::string> Recipes() {
+  std::vector<std::string> recipes;
+  std::uint32_t state = 2024;
+  for (const std::size_t size : {16, 64, 256, 1024, 4096, 16384}) {
+    for (int variant = 0; variant < 3; ++variant) {
+      std::string recipe(size, '\0');
+      for (char& byte : recipe) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+      }
+      recipes.push_back(std::move(recipe));
+    }
+  }
+  return recipes;
+}
+
+// Streams that zlib writes of several blocks of every type: flushes between
+// parts, and levels and strategies changed between them.
+std::vector<std::pair<std::string, std::string>> StreamsOfSeveralBlocks(const SampleStreams& streams) {
+  using testing_support::DeflatedPart;
+  const std::string& digits = streams.Digits;
+  const std::string noise = testing_support::NoisyBytes(40000), runs = testing_support::LongRuns(100000);
+  const std::vector<std::vector<DeflatedPart>> cases = {
+      {{noise, 6}},
+      {{noise, 1}, {digits, 0}, {digits, 6, Z_FIXED}, {streams.Noise, 9}, {runs, 6, Z_RLE}},
+      {{digits, 6, 0, Z_FULL_FLUSH},
+       {streams.Noise, 6, 0, Z_SYNC_FLUSH},
+       {digits, 6, 0, Z_PARTIAL_FLUSH},
+       {digits, 6, 0, Z_BLOCK},
+       {streams.Noise}},
+      {{streams.Noise, 0}, {digits, 6, Z_HUFFMAN_ONLY}, {runs, 9, Z_FILTERED}, {digits, 6, Z_FIXED}},
+  };
+  std::vector<std::pair<std::string, std::string>> made;
+  for (const auto& parts : cases) {
+    std::string content;
+    for (const auto& part : parts)
+      content += part.Content;
+    made.emplace_back(content, testing_support::ZlibStreamOfParts(parts));
+  }
+  return made;
+}
+
+// The differential target's seeds: the chunk inflation's seeds and streams
+// of several blocks with their data left as it is (touch-up 0) and with the
+// header's check bits and the check value made right (3), the streams
+// written bit by bit, and recipes for streams of blocks (7: assembled, then
+// made right).
+std::vector<std::string> DifferentialSeeds(const SampleStreams& samples, const std::vector<std::string>& inflateSeeds) {
   std::vector<std::string> seeds;
-  for (const std::string& seed : inflateSeeds) {
+  std::vector<std::string> plain = inflateSeeds;
+  for (const auto& [content, stream] : StreamsOfSeveralBlocks(samples))
+    plain.push_back(InflateSeed(static_cast<std::uint32_t>(content.size()), stream));
+  for (const std::string& seed : plain) {
     for (const char touchUp : {'\0', '\3'})
       seeds.push_back(seed.substr(0, 4) + touchUp + seed.substr(4));
   }
@@ -122,6 +171,10 @@ std::vector<std::string> DifferentialSeeds(const std::vector<std::string>& infla
     for (const CraftedStream& stream : streams)
       seeds.push_back(InflateSeed(static_cast<std::uint32_t>(stream.Content.size()), std::string(1, '\0') + stream.Stream));
   }
+  for (const DamagedStream& stream : StreamsWithAFaultyBlock())
+    seeds.push_back(InflateSeed(static_cast<std::uint32_t>(stream.Yield.size() + 100), std::string(1, '\0') + stream.Stream));
+  for (const std::string& recipe : Recipes())
+    seeds.push_back(InflateSeed(1u << 20, std::string(1, '\7') + recipe)); // room for what most recipes make
   return seeds;
 }
 
@@ -144,6 +197,6 @@ int main(int argc, char** argv) {
   WriteSeeds(folder / "fuzz_dft", containers);
   const auto inflateSeeds = InflateSeeds(streams);
   WriteSeeds(folder / "fuzz_inflate_chunk", inflateSeeds);
-  WriteSeeds(folder / "fuzz_inflate_differential", DifferentialSeeds(inflateSeeds));
+  WriteSeeds(folder / "fuzz_inflate_differential", DifferentialSeeds(streams, inflateSeeds));
   return 0;
 }
