@@ -1,5 +1,7 @@
 #include "arch01/BlockBodyWalk.h"
 
+#include "arch01/PrefixCode.h"
+
 namespace {
 
 enum class Step { Goes, Ends, Refused };
@@ -29,29 +31,27 @@ Step TakeSymbols(DeflateBits& bits, const LiteralLengthTable& literals, const Di
     if (symbol.Is(SymbolKind::Literal)) {
       bits.Drop(symbol.Bits());
       if constexpr (Counting) ++yielded;
-      // At least 41 bits are left, enough for the next code: it is looked up
-      // before the fill, which thus stays out of the way of the lookups.
-      symbol = literals.Lookup(bits.Window());
-      if (bits.WordAhead()) {
-        bits.FillFromWord();
-      } else {
-        bits = Filled(bits);
-        if (bits.Overrun()) return Step::Refused;
+    } else if (symbol.Is(SymbolKind::Match)) {
+      const std::uint64_t window = bits.Window(), distanceWindow = window >> symbol.Bits();
+      const SymbolEntry distance = distances.Lookup(distanceWindow);
+      if (!distance.Is(SymbolKind::Match)) return Step::Refused;
+      bits.Drop(symbol.Bits() + distance.Bits());
+      if constexpr (Counting) {
+        if (distance.ValueIn(distanceWindow) > yielded) return Step::Refused;
+        yielded += symbol.ValueIn(window);
+        if (yielded >= until) return Step::Goes;
       }
-      continue;
-    }
-    if (!symbol.Is(SymbolKind::Match)) {
+    } else {
       bits.Drop(symbol.Bits());
       return symbol.Is(SymbolKind::EndOfBlock) ? Step::Ends : Step::Refused;
     }
-    const std::uint64_t window = bits.Window(), distanceWindow = window >> symbol.Bits();
-    const SymbolEntry distance = distances.Lookup(distanceWindow);
-    if (!distance.Is(SymbolKind::Match)) return Step::Refused;
-    bits.Drop(symbol.Bits() + distance.Bits());
-    if constexpr (Counting) {
-      if (distance.ValueIn(distanceWindow) > yielded) return Step::Refused;
-      yielded += symbol.ValueIn(window);
-      if (yielded >= until) return Step::Goes;
+    // When the bits left hold the longest code (always after a literal,
+    // which leaves at least 41), the next code is looked up before the fill,
+    // which thus stays out of the way of the lookups.
+    if (bits.Held() >= PrefixCode::MaxLength && bits.WordAhead()) {
+      symbol = literals.Lookup(bits.Window());
+      bits.FillFromWord();
+      continue;
     }
     if (bits.WordAhead()) {
       bits.FillFromWord();

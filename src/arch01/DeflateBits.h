@@ -32,8 +32,8 @@ public:
   }
   // For a run of steps that need no more than 56 bits between them: Fill
   // makes at least 56 bits held, Window gives them (the next in bit 0, zero
-  // bits past the end), and Drop takes count of them (at most those held)
-  // without a further test. While WordAhead, FillFromWord does what Fill
+  // bits past the end), Held says how many there are, and Drop takes count
+  // of them (at most those held) without a further test. While WordAhead, FillFromWord does what Fill
   // does, without its test, and the bits cannot be overrun.
   void Fill() { Refill(); }
   bool WordAhead() const { return next_ + 8 <= bytes_.size(); }
@@ -46,6 +46,7 @@ public:
     held_ |= 56;
   }
   std::uint64_t Window() const { return buffer_; }
+  unsigned Held() const { return held_; }
   void Drop(unsigned count) {
     buffer_ >>= count;
     held_ -= count;
