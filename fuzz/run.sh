@@ -3,8 +3,19 @@
 # its corpus. Usage: fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]
 # A finding stops the run with a non-zero exit; its input lands in
 # build-fuzz/findings/.
+#
+# FUZZ_PRESET=tsan-fuzz builds and runs them under ThreadSanitizer instead, in
+# build-tsan-fuzz/. The chunks of archives are inflated on four threads
+# unless DATA_FILE_TOOLS_THREADS says otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+preset=${FUZZ_PRESET:-fuzz}
+build=build-$preset
+export DATA_FILE_TOOLS_THREADS=${DATA_FILE_TOOLS_THREADS:-4}
+# The coverage counters that guide the fuzzing are written by every thread
+# without a lock, on purpose; ThreadSanitizer is told to let them be.
+export TSAN_OPTIONS="suppressions=$PWD/fuzz/tsan-suppressions.txt halt_on_error=1 ${TSAN_OPTIONS:-}"
 
 seconds=${1:-30}
 shift || true
@@ -15,21 +26,21 @@ if ((${#targets[@]} == 0)); then
 fi
 
 bash scripts/install-deps.sh fuzz
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target make-fuzz-seeds "${targets[@]}" >/dev/null
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)" --target make-fuzz-seeds "${targets[@]}" >/dev/null
 
-corpora=build-fuzz/corpus
-findings=build-fuzz/findings
+corpora=$build/corpus
+findings=$build/findings
 mkdir -p "$corpora" "$findings"
-build-fuzz/fuzz/make-fuzz-seeds "$corpora"
+"$build"/fuzz/make-fuzz-seeds "$corpora"
 
 for target in "${targets[@]}"; do
   dictionary=fuzz/dictionaries/$(sed -n "s/^$target=//p" fuzz/dictionaries/targets.txt)
   mkdir -p "$corpora/$target"
   echo "== $target: $seconds s"
-  log=build-fuzz/$target.log
+  log=$build/$target.log
   status=0
-  build-fuzz/fuzz/"$target" "$corpora/$target" \
+  "$build"/fuzz/"$target" "$corpora/$target" \
     -dict="$dictionary" -max_total_time="$seconds" -max_len=65536 \
     -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
     -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$log" 2>&1 || status=$?

@@ -17,7 +17,7 @@
 // pieces of a chunk that yields far more than declared over one at a time,
 // each once the writer has taken the one before, so that the job never holds
 // more than InflateChunk's buffer does.
-class ChunkJob : public WorkerPool::Task {
+class ChunkJob final : public WorkerPool::Task {
 public:
   ChunkJob() = default;
 

@@ -4,6 +4,7 @@
 
 #include "arch01/ExtractArchFile.h"
 #include "failures/Failures.h"
+#include "support/Sanitizers.h"
 #include "support/TempFolder.h"
 #include "writers/ArchWriter.h"
 
@@ -31,9 +32,7 @@ constexpr int AnsweredFalse = 200;
 }
 
 TEST(ExtractArchFile, SizesBeyondTheArchiveFailBeforeMemoryIsSetAside) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-#endif
+  if (UnderSanitizers) GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
   const ArchFolderRecord d{.Name = "d"};
   const std::pair<const char*, std::string> cases[] = {
       {"pool", MakeArch({.Folders = {d}, .StringPoolSize = 0x7FFFFFFF})},
@@ -53,9 +52,7 @@ TEST(ExtractArchFile, SizesBeyondTheArchiveFailBeforeMemoryIsSetAside) {
 }
 
 TEST(ExtractArchFile, ChunksSetAsideNoMoreMemoryThanTheirDataCanYield) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-#endif
+  if (UnderSanitizers) GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
   // Every yield but the first is larger than the address space allowed: a
   // stream that yields far more than its chunk declared is written in pieces
   // as it inflates, byte for byte, and a damaged one as far as it goes. The

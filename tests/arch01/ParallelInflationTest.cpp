@@ -3,6 +3,7 @@
 
 #include "support/ConsoleText.h"
 #include "support/FileTree.h"
+#include "support/Sanitizers.h"
 #include "support/TempFolder.h"
 #include "support/ThreadCounts.h"
 #include "support/posix/OneProcessor.h"
@@ -181,7 +182,7 @@ TEST(ParallelInflation, ThreadsStartOnlyWhereMoreThanOneMayRun) {
   TempFolder folder;
   if (const auto why = WhyTracingIsUnavailable(folder.Path())) GTEST_SKIP() << *why;
   WriteFileBytes(folder / "work/a.arch01", LargeFilesThen({}).Bytes);
-  // setting 0: the variable is not set.
+  // The threads velkor starts, the variable unset for 0.
   const auto threadsStarted = [&](unsigned setting, bool oneProcessor) {
     const EnvironmentSetting threads(ThreadsVariable, setting == 0 ? std::nullopt : std::optional(std::to_string(setting)));
     const auto onOne = oneProcessor ? std::make_unique<OnOneProcessor>() : nullptr;
@@ -193,10 +194,13 @@ TEST(ParallelInflation, ThreadsStartOnlyWhereMoreThanOneMayRun) {
       started += call.Result > 0 ? 1 : 0;
     return started;
   };
+  // A sanitizer may start a thread of its own along with the first one.
+  const std::size_t sanitizers = threadsStarted(2, false) - 2;
+  EXPECT_TRUE(sanitizers == 0 || UnderSanitizers) << sanitizers;
   EXPECT_EQ(threadsStarted(1, false), 0u) << "one thread set";
   EXPECT_EQ(threadsStarted(0, true), 0u) << "one processor allowed";
-  EXPECT_EQ(threadsStarted(3, true), 3u) << "three threads set, on one processor";
-  EXPECT_EQ(threadsStarted(5, false), 5u) << "five threads set";
+  EXPECT_EQ(threadsStarted(3, true), 3 + sanitizers) << "three threads set, on one processor";
+  EXPECT_EQ(threadsStarted(5, false), 5 + sanitizers) << "five threads set";
 }
 
 } // namespace

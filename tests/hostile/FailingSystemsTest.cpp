@@ -6,6 +6,7 @@
 #include "support/ConsoleText.h"
 #include "support/FileTree.h"
 #include "support/RunProgram.h"
+#include "support/Sanitizers.h"
 #include "support/TempFolder.h"
 #include "support/ThreadCounts.h"
 #include "writers/ArchWriter.h"
@@ -16,18 +17,6 @@
 // cannot be written. Each run must end in the failure report and exit code 1,
 // with the files written before the fault intact. A fault that this machine
 // cannot make skips its test and says why.
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UnderSanitizers = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool UnderSanitizers = true;
-#else
-constexpr bool UnderSanitizers = false;
-#endif
-#else
-constexpr bool UnderSanitizers = false;
-#endif
 
 namespace {
 
