@@ -17,8 +17,8 @@ std::unique_ptr<ChunkJob> ChunkJobs::Take(std::size_t dataSize) {
 
 void ChunkJobs::Start(ChunkJob& job) {
   if (held_ == 1) return;
-  job.Submitted = true;
   workers_.Submit(job);
+  job.Submitted = true;
 }
 
 void ChunkJobs::Give(std::unique_ptr<ChunkJob> job, std::size_t dataSize) {

@@ -65,8 +65,11 @@ bool RunAhead::ReadNextChunk() {
   job->Read = ChunkYield{.Index = run_.ChunkIndex(), .Offset = run_.ChunkOffset(), .Header = *pending_};
   job->Data = *data;
   pending_.reset();
-  if (!job->Read.Header.IsRaw()) jobs_.Start(*job);
-  chunks_.push_back(job.Keep());
+  // Held by the run before a worker may start it, so that it is given back
+  // whatever fails from here on.
+  chunks_.emplace_back();
+  chunks_.back() = job.Keep();
+  if (!chunks_.back()->Read.Header.IsRaw()) jobs_.Start(*chunks_.back());
   return true;
 }
 
