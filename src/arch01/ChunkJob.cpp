@@ -10,6 +10,11 @@ ChunkYield ChunkJob::HandOver(WorkerPool& workers, const ContentSink& take) {
   });
 }
 
+platform::ByteBuffer& ChunkJob::Input() {
+  if (!input_) input_.emplace(0);
+  return *input_;
+}
+
 void ChunkJob::Clear(WorkerPool& workers) {
   if (Submitted && !workers.Withdraw(*this)) {
     std::unique_lock lock(mutex_);
@@ -24,6 +29,7 @@ void ChunkJob::Clear(WorkerPool& workers) {
   result_ = {};
   failure_ = nullptr;
   Data = {};
+  input_.reset();
 }
 
 void ChunkJob::Run() noexcept {

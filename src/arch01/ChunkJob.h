@@ -22,11 +22,16 @@ public:
   ChunkJob() = default;
 
   // Filled by the reader before the job is handed to the workers.
-  ChunkYield Read;      // Index, Offset and Header; Produced and Damaged come with the content
-  std::span<char> Data; // the chunk's padded data, in Input
-  platform::ByteBuffer Input{0};
-  platform::ByteBuffer Output{0};
+  ChunkYield Read;        // Index, Offset and Header; Produced and Damaged come with the content
+  std::span<char> Data;   // the chunk's padded data, in Input()
   bool Submitted = false; // handed to the workers and not withdrawn since
+
+  // The buffer to read the chunk's data into. It goes with Clear(), so that
+  // only the data of the chunks held takes memory.
+  platform::ByteBuffer& Input();
+  // The buffer of the chunk's yield, kept for the next chunk: as large as
+  // the largest yield so far.
+  platform::ByteBuffer Output{0};
 
   // The writer's side, in the chunk's turn: its content to take, as
   // ReadChunkedContent hands it over, with Produced and Damaged filled in.
@@ -52,6 +57,7 @@ private:
   // On the writer: the pieces a worker hands over, then its result.
   InflatedChunk Collect(const InflatedPieceSink& take);
 
+  std::optional<platform::ByteBuffer> input_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<std::span<const char>> piece_; // handed over, not yet taken

@@ -8,11 +8,14 @@
 #include "arch01/WorkerPool.h"
 
 // The jobs of the chunks that are read ahead and not yet handed over, for one
-// reading: how many may be held at once and how many bytes of data, and the
-// jobs kept for the next chunks with their buffers grown, as one reading in
-// turn keeps its two buffers. The first chunk held is the next one to be
-// handed over: it is never left to the workers, since the writer would only
-// wait for it.
+// reading: how many may be held at once and how many bytes of their data,
+// and the jobs kept for the next chunks with their output buffers grown, as
+// one reading in turn keeps its buffer. The first chunk held is the next one
+// to be handed over: it is never left to the workers, since the writer would
+// only wait for it.
+//
+// Memory thus holds, besides HeldDataCap of data and the first chunk's, one
+// yield for each job: for the number of threads and two more.
 class ChunkJobs {
 public:
   // Chunks held at the most: one for each worker, the one being handed over,
@@ -22,8 +25,9 @@ public:
   ChunkJobs& operator=(const ChunkJobs&) = delete;
 
   // Data held at the most, but for the first chunk held, which may be as
-  // large as a chunk is.
-  static constexpr std::size_t HeldDataCap = std::size_t{4} << 20;
+  // large as a chunk is: a few MiB, so that what is read ahead adds little
+  // to the yields held.
+  static constexpr std::size_t HeldDataCap = std::size_t{2} << 20;
 
   WorkerPool& Workers() { return workers_; }
 

@@ -28,7 +28,7 @@ RunAhead::RunAhead(ArchReader& archive, const ArchEntry& file, ChunkJobs& jobs) 
 
 RunAhead::~RunAhead() {
   for (auto& job : chunks_) {
-    const std::size_t dataSize = job->Data.size();
+    const std::size_t dataSize = job->Read.Header.PaddedSize();
     jobs_.Give(std::move(job), dataSize);
   }
 }
@@ -57,7 +57,7 @@ bool RunAhead::ReadNextChunk() {
   const std::size_t dataSize = pending_->PaddedSize();
   if (!jobs_.MayHold(dataSize)) return false;
   TakenJob job(jobs_, dataSize);
-  const auto data = run_.ReadData(*pending_, job->Input);
+  const auto data = run_.ReadData(*pending_, job->Input());
   if (!data) {
     end_ = ChunkRunEnd::CutShort;
     return false;
@@ -84,7 +84,7 @@ ChunkRunEnd RunAhead::HandOver(const ContentSink& take, const ChunkNote& noteChu
     const ChunkYield chunk = chunks_.front()->HandOver(jobs_.Workers(), take);
     auto done = std::move(chunks_.front());
     chunks_.pop_front();
-    const std::size_t dataSize = done->Data.size();
+    const std::size_t dataSize = done->Read.Header.PaddedSize();
     jobs_.Give(std::move(done), dataSize);
     if (noteChunk) noteChunk(chunk);
   }
