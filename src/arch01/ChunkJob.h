@@ -21,10 +21,12 @@ class ChunkJob final : public WorkerPool::Task {
 public:
   ChunkJob() = default;
 
-  // Filled by the reader before the job is handed to the workers.
-  ChunkYield Read;        // Index, Offset and Header; Produced and Damaged come with the content
-  std::span<char> Data;   // the chunk's padded data, in Input()
-  bool Submitted = false; // handed to the workers and not withdrawn since
+  // Filled before the job is handed to the workers: the header when the job
+  // is taken for the chunk, the rest by the reader.
+  ChunkYield Read;          // Index, Offset and Header; Produced and Damaged come with the content
+  std::span<char> Data;     // the chunk's padded data, in Input()
+  bool Submitted = false;   // handed to the workers and not withdrawn since
+  std::size_t HeldSize = 0; // what it was counted to take in memory when it was taken
 
   // The buffer to read the chunk's data into. It goes with Clear(), so that
   // only the data of the chunks held takes memory.

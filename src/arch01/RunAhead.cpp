@@ -5,11 +5,11 @@ namespace {
 // A job taken for a chunk, given back unless it is kept.
 class TakenJob {
 public:
-  TakenJob(ChunkJobs& jobs, std::size_t dataSize) : jobs_(jobs), dataSize_(dataSize), job_(jobs.Take(dataSize)) {}
+  TakenJob(ChunkJobs& jobs, const ChunkHeader& chunk) : jobs_(jobs), job_(jobs.Take(chunk)) {}
   TakenJob(const TakenJob&) = delete;
   TakenJob& operator=(const TakenJob&) = delete;
   ~TakenJob() {
-    if (job_) jobs_.Give(std::move(job_), dataSize_);
+    if (job_) jobs_.Give(std::move(job_));
   }
 
   ChunkJob& operator*() const { return *job_; }
@@ -18,7 +18,6 @@ public:
 
 private:
   ChunkJobs& jobs_;
-  const std::size_t dataSize_;
   std::unique_ptr<ChunkJob> job_;
 };
 
@@ -27,10 +26,8 @@ private:
 RunAhead::RunAhead(ArchReader& archive, const ArchEntry& file, ChunkJobs& jobs) : run_(archive, file), jobs_(jobs) {}
 
 RunAhead::~RunAhead() {
-  for (auto& job : chunks_) {
-    const std::size_t dataSize = job->Read.Header.PaddedSize();
-    jobs_.Give(std::move(job), dataSize);
-  }
+  for (auto& job : chunks_)
+    jobs_.Give(std::move(job));
 }
 
 bool RunAhead::ReadNext() {
@@ -54,15 +51,15 @@ bool RunAhead::ReadNextChunk() {
     case ArchChunkRun::Step::Chunk: pending_ = header; break;
     }
   }
-  const std::size_t dataSize = pending_->PaddedSize();
-  if (!jobs_.MayHold(dataSize)) return false;
-  TakenJob job(jobs_, dataSize);
+  if (!jobs_.MayHold(*pending_)) return false;
+  TakenJob job(jobs_, *pending_);
   const auto data = run_.ReadData(*pending_, job->Input());
   if (!data) {
     end_ = ChunkRunEnd::CutShort;
     return false;
   }
-  job->Read = ChunkYield{.Index = run_.ChunkIndex(), .Offset = run_.ChunkOffset(), .Header = *pending_};
+  job->Read.Index = run_.ChunkIndex();
+  job->Read.Offset = run_.ChunkOffset();
   job->Data = *data;
   pending_.reset();
   // Held by the run before a worker may start it, so that it is given back
@@ -84,8 +81,7 @@ ChunkRunEnd RunAhead::HandOver(const ContentSink& take, const ChunkNote& noteChu
     const ChunkYield chunk = chunks_.front()->HandOver(jobs_.Workers(), take);
     auto done = std::move(chunks_.front());
     chunks_.pop_front();
-    const std::size_t dataSize = done->Read.Header.PaddedSize();
-    jobs_.Give(std::move(done), dataSize);
+    jobs_.Give(std::move(done));
     if (noteChunk) noteChunk(chunk);
   }
   if (failure_) std::rethrow_exception(failure_);
