@@ -12,7 +12,6 @@ public:
     if (job_) jobs_.Give(std::move(job_));
   }
 
-  ChunkJob& operator*() const { return *job_; }
   ChunkJob* operator->() const { return job_.get(); }
   std::unique_ptr<ChunkJob> Keep() { return std::move(job_); }
 
