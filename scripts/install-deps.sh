@@ -26,9 +26,13 @@ if [[ ${1:-} == fuzz ]]; then
 fi
 
 # With "windows": the MinGW-w64 cross compilers (POSIX thread model), zlib
-# for both Windows targets, GoogleTest's sources and Wine to run the tests.
+# for both Windows targets, GoogleTest's sources and Wine to run the tests,
+# its 32-bit side (wine32, from the i386 architecture) for the i686 programs.
 if [[ ${1:-} == windows ]]; then
-  packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine64 wine)
+  packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine64 wine wine32:i386)
+  if [[ $(dpkg --print-architecture) == amd64 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386 # the next apt-get update fetches its package lists
+  fi
 fi
 
 missing=()
