@@ -6,14 +6,23 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-find_program(WINE_LOADER NAMES wine64 wine PATHS /usr/lib/wine REQUIRED
+# The 64-bit programs run under wine64, the 32-bit ones under wine (Wine's
+# 32-bit side), in a 32-bit prefix: the system the tools were born for.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(wine_loader_names wine)
+  set(wine_architecture win32)
+else()
+  set(wine_loader_names wine64 wine)
+  set(wine_architecture win64)
+endif()
+find_program(WINE_LOADER NAMES ${wine_loader_names} PATHS /usr/lib/wine REQUIRED
              DOC "Wine's loader, which runs the Windows test programs")
 find_program(WINE_SERVER NAMES wineserver PATHS /usr/lib/wine REQUIRED DOC "Wine's server")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_LOADER})
 set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
 # Windows names become Unix names in UTF-8, whatever the machine's locale, so
 # that every ANSI character can be a file name's.
-set(wine_environment "WINEPREFIX=${wine_prefix};WINEDEBUG=-all;LC_ALL=C.UTF-8")
+set(wine_environment "WINEPREFIX=${wine_prefix};WINEARCH=${wine_architecture};WINEDEBUG=-all;LC_ALL=C.UTF-8")
 
 # A fresh prefix before the tests, its server stopped after them.
 add_test(NAME wine_prefix_setup
