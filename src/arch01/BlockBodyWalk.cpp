@@ -4,8 +4,6 @@
 
 namespace {
 
-enum class Step { Goes, Ends, Refused };
-
 // bits after a Fill, for where no whole word lies ahead: by value, so that
 // the caller's bits, whose address is never taken, can live in registers.
 // Past the end the bits are zero, and zero bits may decode to literals for
@@ -16,34 +14,23 @@ DeflateBits Filled(DeflateBits bits) {
 }
 
 // Takes symbols, each a literal, a length with its distance, or the end,
-// until one ends the walk or, Counting, until yielded reaches until (checked
-// after each match). Counting, it advances yielded and checks each distance
-// against it.
-template <bool Counting>
-Step TakeSymbols(DeflateBits& bits, const LiteralLengthTable& literals, const DistanceTable& distances, std::uint64_t& yielded,
-                 std::uint64_t until) {
+// until one ends the walk: true at the end of the block.
+bool TakeSymbols(DeflateBits& bits, const LiteralLengthTable& literals, const DistanceTable& distances) {
   bits = Filled(bits);
-  if (bits.Overrun()) return Step::Refused;
+  if (bits.Overrun()) return false;
   // Each round begins with at least 56 bits held: enough for the 15 + 5 +
   // 15 + 13 bits that the longest symbol takes.
   SymbolEntry symbol = literals.Lookup(bits.Window());
   for (;;) {
     if (symbol.Is(SymbolKind::Literal)) {
       bits.Drop(symbol.Bits());
-      if constexpr (Counting) ++yielded;
     } else if (symbol.Is(SymbolKind::Match)) {
-      const std::uint64_t window = bits.Window(), distanceWindow = window >> symbol.Bits();
-      const SymbolEntry distance = distances.Lookup(distanceWindow);
-      if (!distance.Is(SymbolKind::Match)) return Step::Refused;
+      const SymbolEntry distance = distances.Lookup(bits.Window() >> symbol.Bits());
+      if (!distance.Is(SymbolKind::Match)) return false;
       bits.Drop(symbol.Bits() + distance.Bits());
-      if constexpr (Counting) {
-        if (distance.ValueIn(distanceWindow) > yielded) return Step::Refused;
-        yielded += symbol.ValueIn(window);
-        if (yielded >= until) return Step::Goes;
-      }
     } else {
       bits.Drop(symbol.Bits());
-      return symbol.Is(SymbolKind::EndOfBlock) ? Step::Ends : Step::Refused;
+      return symbol.Is(SymbolKind::EndOfBlock);
     }
     // When the bits left hold the longest code (always after a literal,
     // which leaves at least 41), the next code is looked up before the fill,
@@ -57,7 +44,7 @@ Step TakeSymbols(DeflateBits& bits, const LiteralLengthTable& literals, const Di
       bits.FillFromWord();
     } else {
       bits = Filled(bits);
-      if (bits.Overrun()) return Step::Refused;
+      if (bits.Overrun()) return false;
     }
     symbol = literals.Lookup(bits.Window());
   }
@@ -65,15 +52,10 @@ Step TakeSymbols(DeflateBits& bits, const LiteralLengthTable& literals, const Di
 
 } // namespace
 
-bool WalkBlockBody(DeflateBits& stream, const LiteralLengthTable& literals, const DistanceTable& distances,
-                   std::uint64_t& yielded, WalkGoal goal) {
-  // Local copies, which the compiler can keep in registers.
+bool WalkBlockBody(DeflateBits& stream, const LiteralLengthTable& literals, const DistanceTable& distances) {
+  // A local copy, which the compiler can keep in registers.
   DeflateBits bits = stream;
-  std::uint64_t count = yielded;
-  Step step = Step::Goes;
-  if (count < WindowSize) step = TakeSymbols<true>(bits, literals, distances, count, WindowSize);
-  if (step == Step::Goes && goal == WalkGoal::BlockEnd) step = TakeSymbols<false>(bits, literals, distances, count, 0);
+  const bool ended = TakeSymbols(bits, literals, distances);
   stream = bits;
-  yielded = count;
-  return step != Step::Refused && !bits.Overrun();
+  return ended && !bits.Overrun();
 }

@@ -78,12 +78,11 @@ bool ReadDynamicHeader(DeflateBits& bits, LiteralLengthTable& literals, Distance
          distances.Build(all.subspan(literalCount), DistanceMeanings);
 }
 
-bool SkipStoredBlock(DeflateBits& bits, std::uint64_t& yielded) {
+bool SkipStoredBlock(DeflateBits& bits) {
   bits.SkipToByteBoundary();
   const std::uint32_t length = bits.Take(16), complement = bits.Take(16);
   if (length != (~complement & 0xFFFF)) return false;
   bits.SkipBytes(length);
-  yielded += length;
   return !bits.Overrun();
 }
 
@@ -103,20 +102,17 @@ bool InflatersAgreeOn(std::span<const char> input) {
   const FixedTables& fixed = TheFixedTables();
   LiteralLengthTable literals;
   DistanceTable distances;
-  std::uint64_t yielded = 0; // counted up to WindowSize
   for (;;) {
     const bool last = bits.Take(1) != 0;
     const std::uint32_t type = bits.Take(2);
     bool agrees = false;
     if (type == 0) {
-      agrees = SkipStoredBlock(bits, yielded);
+      agrees = SkipStoredBlock(bits);
     } else if (type == 1) {
-      agrees = WalkBlockBody(bits, fixed.Literals, fixed.Distances, yielded, WalkGoal::BlockEnd);
+      agrees = WalkBlockBody(bits, fixed.Literals, fixed.Distances);
     } else if (type == 2) {
-      // In the last block, nothing is left to find once no match can reach
-      // back before the start: its header decides.
-      agrees = ReadDynamicHeader(bits, literals, distances) &&
-               WalkBlockBody(bits, literals, distances, yielded, last ? WalkGoal::WindowFull : WalkGoal::BlockEnd);
+      // The last block's header decides: its body holds no next block.
+      agrees = ReadDynamicHeader(bits, literals, distances) && (last || WalkBlockBody(bits, literals, distances));
     }
     if (!agrees) return false;
     if (last) return true;

@@ -144,9 +144,19 @@ TEST(InflateFastPath, EdgeCasesYieldAsZlibDoes) {
       ++flags;
     return withHeader(method, flags);
   };
-  // One dynamic block, whose first 32 KiB come from a few dozen bytes: no
-  // match after them can reach back before the start, so its header decides.
+  // A last dynamic block is judged by its header alone: cut anywhere in its
+  // body, the stream is refused by libdeflate's call, not by the walk.
   const std::string longLastBlock = ZlibStream(std::string(40000, 'l') + NoisyBytes(3000));
+  // Matches 1000 bytes back under a header that asks for a window of 256
+  // bytes: zlib takes them within one call, and refuses them across calls,
+  // where libdeflate has no room.
+  const std::string farBehindWindow = [] {
+    const std::string noise = NoisyBytes(1000), stream = ZlibStream(noise + noise + noise);
+    std::uint8_t flags = 0;
+    while ((0x08 * 256u + flags) % 31 != 0)
+      ++flags;
+    return std::string{'\x08', static_cast<char>(flags)} + stream.substr(2);
+  }();
   std::string wrongCheck = good;
   wrongCheck.back() = static_cast<char>(wrongCheck.back() ^ 1);
   std::string badStoredLengths = ZlibStream(Digits, 0);
@@ -159,8 +169,9 @@ TEST(InflateFastPath, EdgeCasesYieldAsZlibDoes) {
       {"a wrong check value", wrongCheck, true},
       {"cut inside the check value", good.substr(0, good.size() - 2), true},
       {"cut before the check value", good.substr(0, good.size() - 4), true},
-      {"cut in the middle", good.substr(0, good.size() / 2), false},
-      {"cut in a last block that yielded 32 KiB before", longLastBlock.substr(0, longLastBlock.size() - 1000), true},
+      {"cut in the middle", good.substr(0, good.size() / 2), true},
+      {"cut in a last block", longLastBlock.substr(0, longLastBlock.size() - 1000), true},
+      {"matches beyond the header's window", farBehindWindow, true},
       {"cut inside the first block's header", good.substr(0, 6), false},
       {"a preset dictionary", ZlibStreamWithDictionary(Digits, NoisyBytes(100)), false},
       {"the dictionary flag on a stream without one", withRightCheckBits(0x78, 0x20), false},
@@ -179,7 +190,7 @@ TEST(InflateFastPath, EdgeCasesYieldAsZlibDoes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(InflatersAgreeOn({c.Input.data(), c.Input.size()}), c.Agree) << c.What;
-    ExpectSameYield(c.What, c.Input, contentSize);
+    ExpectSameYield(c.What, c.Input, c.Input == farBehindWindow ? 3000 : contentSize);
   }
 }
 
@@ -206,11 +217,15 @@ TEST(InflateFastPath, StreamsOfEveryBlockTypeTakeTheFastPath) {
     ExpectFastPathTakes(s.What, s.Stream, s.Content);
 }
 
+// Refused by the walk, or, for a match that reaches back before the stream's
+// start (the walk counts no bytes), by libdeflate's call.
 TEST(InflateFastPath, FaultyBlocksAreRefusedAndYieldAsZlibDoes) {
   const auto streams = StreamsWithAFaultyBlock();
   ASSERT_GE(streams.size(), 200u);
   for (const auto& s : streams) {
-    EXPECT_FALSE(InflatersAgreeOn({s.Stream.data(), s.Stream.size()})) << s.What;
+    const std::span<const char> input(s.Stream.data(), s.Stream.size());
+    std::string room(s.Yield.size() + 100000, '\0');
+    EXPECT_FALSE(InflateInOneCall(input, room).has_value()) << s.What;
     const Yield zlib = ExpectSameYield(s.What, s.Stream, s.Yield.size());
     EXPECT_FALSE(zlib.StreamEnd) << s.What;
     EXPECT_EQ(Joined(zlib), s.Yield) << s.What;
