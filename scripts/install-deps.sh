@@ -30,6 +30,7 @@ fi
 # its 32-bit side (wine32, from the i386 architecture) for the i686 programs.
 if [[ ${1:-} == windows ]]; then
   packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine64 wine wine32:i386)
+  packages+=(nsis zip unzip) # the Windows release: its installers and zip files, and the check that unpacks them
   if [[ $(dpkg --print-architecture) == amd64 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386 # the next apt-get update fetches its package lists
   fi
