@@ -6,6 +6,7 @@ ChunkYield ChunkJob::HandOver(WorkerPool& workers, const ContentSink& take) {
   return HandOverChunk(Read, Data, Output, take, [&](const InflatedPieceSink& sink) {
     // A job that no worker has started yet is done here, right away.
     if (Submitted && workers.Withdraw(*this)) Submitted = false;
+    if (Submitted) RunWaitingWhileRunning(workers);
     return Submitted ? Collect(sink) : Inflate(sink);
   });
 }
@@ -41,13 +42,40 @@ void ChunkJob::Run() noexcept {
     // Carried to the writer, which raises it in the chunk's turn.
     failure = std::current_exception();
   }
+  End(result, failure);
+}
+
+void ChunkJob::RunOnSubmitter() noexcept {
+  try {
+    End(Inflate([](std::span<const char>) -> void { throw Abandoned{}; }), nullptr);
+  } catch (const Abandoned&) {
+    Submitted = false; // inflated again in its turn, pieces and all
+  } catch (...) {
+    // Carried to the chunk's turn, as a worker's failure is.
+    End({}, std::current_exception());
+  }
+}
+
+void ChunkJob::End(const InflatedChunk& result, std::exception_ptr failure) {
   // Notified under the lock: once the writer sees the end, it may reuse or
-  // free the job, and this thread touches it no more.
+  // free the job, and a worker touches it no more.
   const std::lock_guard lock(mutex_);
   result_ = result;
-  failure_ = failure;
+  failure_ = std::move(failure);
   ended_ = true;
   changed_.notify_all();
+}
+
+void ChunkJob::RunWaitingWhileRunning(WorkerPool& workers) {
+  while (true) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (piece_ || ended_) return;
+    }
+    WorkerPool::Task* waiting = workers.TakeWaiting();
+    if (!waiting) return;
+    waiting->RunOnSubmitter();
+  }
 }
 
 InflatedChunk ChunkJob::Inflate(const InflatedPieceSink& handOver) {

@@ -13,7 +13,9 @@
 
 // One chunk read ahead of the thread that writes: its header and data, and,
 // for a compressed chunk, its inflation, done by InflateChunk on whichever
-// thread comes first, into the job's own output buffer. A worker hands the
+// thread comes first, into the job's own output buffer: a worker, the writer
+// in the chunk's turn, or the writer ahead of the turn, while it would wait
+// for the chunk before. A worker hands the
 // pieces of a chunk that yields far more than declared over one at a time,
 // each once the writer has taken the one before, so that the job never holds
 // more than InflateChunk's buffer does.
@@ -47,6 +49,10 @@ public:
   void Clear(WorkerPool& workers);
 
   void Run() noexcept override;
+  // On the writer, ahead of the chunk's turn. Its pieces could be handed
+  // over only in its turn: a chunk that yields more than InflateChunk holds
+  // without handing pieces over is left to its turn, and inflated then.
+  void RunOnSubmitter() noexcept override;
 
 private:
   // Thrown on a worker into InflateChunk when the writer no longer wants the
@@ -54,6 +60,11 @@ private:
   struct Abandoned {};
 
   InflatedChunk Inflate(const InflatedPieceSink& handOver);
+  // On the writer, while a worker inflates this chunk: runs the chunks that
+  // wait for a worker, until this one has a piece or its end.
+  void RunWaitingWhileRunning(WorkerPool& workers);
+  // The end of a run, whichever thread ran it.
+  void End(const InflatedChunk& result, std::exception_ptr failure);
   // On a worker: waits until the writer has taken the piece.
   void HandOverFromWorker(std::span<const char> piece);
   // On the writer: the pieces a worker hands over, then its result.

@@ -18,7 +18,7 @@ std::size_t SizeOf(const ChunkHeader& chunk, std::size_t capacity) {
 
 } // namespace
 
-ChunkJobs::ChunkJobs(WorkerPool& workers) : workers_(workers), limit_(workers.Threads() + std::size_t{2}) {}
+ChunkJobs::ChunkJobs(WorkerPool& workers) : workers_(workers), limit_(workers.Threads() + std::size_t{3}) {}
 
 bool ChunkJobs::MayHold(const ChunkHeader& chunk) const {
   if (held_ == 0) return true;

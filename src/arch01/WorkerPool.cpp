@@ -42,6 +42,14 @@ bool WorkerPool::Withdraw(Task& task) {
   return true;
 }
 
+WorkerPool::Task* WorkerPool::TakeWaiting() {
+  const std::lock_guard lock(mutex_);
+  if (waiting_.empty()) return nullptr;
+  Task* task = waiting_.front();
+  waiting_.pop_front();
+  return task;
+}
+
 void WorkerPool::Work() {
   while (true) {
     Task* task = nullptr;
@@ -58,8 +66,8 @@ void WorkerPool::Work() {
 
 WorkerPool& InflationWorkers() {
   static WorkerPool workers([] {
-    const unsigned threads = platform::ThreadsFor(platform::ReadProcessorFacts());
-    return threads > 1 ? threads : 0u;
+    const unsigned threads = std::max(platform::ThreadsFor(platform::ReadProcessorFacts()), 1u);
+    return threads - 1;
   }());
   return workers;
 }

@@ -9,13 +9,16 @@
 // Threads that run tasks in the order they were handed in, for a thread that
 // hands them in and wants their results in its own order. A task that no
 // thread has started yet can be withdrawn, so that the one who handed it in
-// runs it or drops it.
+// runs it or drops it; and the one who would wait for a result can take the
+// task that has waited longest and run it itself meanwhile.
 class WorkerPool {
 public:
   class Task {
   public:
     // Runs on one of the pool's threads; must not let an exception out.
     virtual void Run() noexcept = 0;
+    // Runs on the thread that handed it in, which took it with TakeWaiting.
+    virtual void RunOnSubmitter() noexcept = 0;
 
   protected:
     ~Task() = default;
@@ -39,6 +42,9 @@ public:
   // True when the task was still waiting: no thread will run it. False when
   // a thread has started it (or it was never handed in).
   bool Withdraw(Task& task);
+  // The task that has waited longest, taken off the queue for the caller to
+  // run with RunOnSubmitter; none when no task waits.
+  Task* TakeWaiting();
 
 private:
   void Work();
@@ -51,7 +57,7 @@ private:
 };
 
 // The process's pool for inflating chunks, started at its first use with one
-// thread for each of platform::ThreadsFor(platform::ReadProcessorFacts()),
-// or with none at all when that is 1: then everything runs on the calling
-// thread.
+// thread fewer than platform::ThreadsFor(platform::ReadProcessorFacts()):
+// the thread that writes inflates too, in the time it would wait for the
+// pool's. With 1 it is the only thread, and everything runs on it.
 WorkerPool& InflationWorkers();

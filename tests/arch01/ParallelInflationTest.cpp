@@ -194,13 +194,14 @@ TEST(ParallelInflation, ThreadsStartOnlyWhereMoreThanOneMayRun) {
       started += call.Result > 0 ? 1 : 0;
     return started;
   };
-  // A sanitizer may start a thread of its own along with the first one.
-  const std::size_t sanitizers = threadsStarted(2, false) - 2;
+  // The thread that writes is one of those set. A sanitizer may start a
+  // thread of its own along with the first one.
+  const std::size_t sanitizers = threadsStarted(2, false) - 1;
   EXPECT_TRUE(sanitizers == 0 || UnderSanitizers) << sanitizers;
   EXPECT_EQ(threadsStarted(1, false), 0u) << "one thread set";
   EXPECT_EQ(threadsStarted(0, true), 0u) << "one processor allowed";
-  EXPECT_EQ(threadsStarted(3, true), 3 + sanitizers) << "three threads set, on one processor";
-  EXPECT_EQ(threadsStarted(5, false), 5 + sanitizers) << "five threads set";
+  EXPECT_EQ(threadsStarted(3, true), 2 + sanitizers) << "three threads set, on one processor";
+  EXPECT_EQ(threadsStarted(5, false), 4 + sanitizers) << "five threads set";
 }
 
 } // namespace
