@@ -157,18 +157,18 @@ unix_path() {
   echo "${path%/}"
 }
 
-# install NAME: runs the installer NAME-setup.exe with /S, and waits for it.
-install() {
+# run_installer NAME: runs the installer NAME-setup.exe with /S, and waits for it.
+run_installer() {
   local status=0
   wine "$release/$1-setup.exe" /S || status=$?
   wineserver -w
   ((status == 0)) || fail "$1-setup.exe /S: exit status $status"
 }
 
-# uninstall NAME FOLDER: runs the uninstaller in FOLDER with /S. It copies
+# run_uninstaller NAME FOLDER: runs the uninstaller in FOLDER with /S. It copies
 # itself elsewhere, starts the copy and returns: the copy is done when the
 # server has no process left.
-uninstall() {
+run_uninstaller() {
   local status=0
   wine "$2\\uninstall.exe" /S || status=$?
   wineserver -w
@@ -196,7 +196,7 @@ check_installer() {
   where=$(unix_path "$folder")
   set_path "$path"
 
-  install "$name"
+  run_installer "$name"
   { files_of "$where" 2>/dev/null || true; } | diff -u <(echo uninstall.exe | LC_ALL=C sort -m release-files -) - >&2 ||
     fail "$name-setup.exe: the files in $folder"
   local want=$folder
@@ -223,7 +223,7 @@ ENTRY
     wine cmd /c velkor.exe 'examples\archives\game.arch01' "$system-installed\\velkor"
   same_tree expected/velkor "$system-installed/velkor" "$name: velkor.exe through PATH"
 
-  uninstall "$name" "$folder"
+  run_uninstaller "$name" "$folder"
   [[ ! -e $where ]] || fail "$name: uninstall.exe left $folder: $(files_of "$where" | tr '\n' ' ')"
   [[ $(registry_value 'HKCU\Environment' Path) == "$path" ]] ||
     fail "$name: uninstall.exe left the user's PATH '$(registry_value 'HKCU\Environment' Path)', not '$path'"
@@ -238,10 +238,10 @@ check_long_path() {
   path="C:\\$(printf 'long%.0s' {1..300})"
   where=$(unix_path "$folder")
   set_path "$path"
-  install "$name"
+  run_installer "$name"
   [[ -f $where/velkor.exe ]] || fail "$name-setup.exe: no velkor.exe in $folder with a long PATH"
   [[ $(registry_value 'HKCU\Environment' Path) == "$path" ]] || fail "$name-setup.exe changed a PATH too long for it"
-  uninstall "$name" "$folder"
+  run_uninstaller "$name" "$folder"
   [[ ! -e $where ]] || fail "$name: uninstall.exe left $folder with a long PATH"
   [[ $(registry_value 'HKCU\Environment' Path) == "$path" ]] || fail "$name: uninstall.exe changed a PATH too long for it"
 }
