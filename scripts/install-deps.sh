@@ -46,3 +46,31 @@ if ((${#missing[@]})); then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# With "windows", also libdeflate's sources, of the version the Linux build
+# links, which the Windows builds compile with the cross compilers (Debian
+# ships no libdeflate for Windows). apt-get source needs deb-src lines: when
+# there are none, the Debian archive's deb lines are copied as deb-src ones.
+libdeflate_sources=/usr/local/src/libdeflate
+if [[ ${1:-} == windows ]]; then
+  version=$(dpkg-query -W -f='${source:Version}' libdeflate-dev)
+  if [[ ! -f $libdeflate_sources/debian/changelog ||
+    $(dpkg-parsechangelog -l "$libdeflate_sources/debian/changelog" -S Version) != "$version" ]]; then
+    if ! grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+      /etc/apt/sources.list.d/*.sources; then
+      if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+        sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >/etc/apt/sources.list.d/debian-src.sources
+      else
+        sed -n -E 's/^deb[[:space:]]/deb-src /p' /etc/apt/sources.list >/etc/apt/sources.list.d/debian-src.list
+      fi
+    fi
+    apt-get update -q
+    download=$(mktemp -d)
+    chown _apt "$download" 2>/dev/null || true # apt fetches as its own user where it may
+    (cd "$download" && apt-get source -q "libdeflate=$version")
+    rm -rf "$libdeflate_sources"
+    mkdir -p "$(dirname "$libdeflate_sources")"
+    mv "$download"/libdeflate-*/ "$libdeflate_sources"
+    rm -rf "$download"
+  fi
+fi

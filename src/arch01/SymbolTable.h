@@ -83,7 +83,8 @@ public:
   SymbolEntry Lookup(std::uint64_t window) const {
     const SymbolEntry entry = entries_[window & RootMask];
     if (!entry.Is(SymbolKind::Link)) return entry;
-    return entries_[entry.Base() + (window >> RootBits & ((1u << entry.ExtraBits()) - 1))];
+    // The subtable's index in the width of an index: 32 bits on 32-bit systems.
+    return entries_[entry.Base() + (static_cast<std::size_t>(window >> RootBits) & ((1u << entry.ExtraBits()) - 1))];
   }
 
 private:

@@ -126,11 +126,19 @@ std::vector<Case> Cases() {
                                ChunkedFile("c2", Chunks(95, 2))}));
   const std::string beyond = "raised EInOutError: " + IoResultMessage(IoResult::ReadBeyondEnd);
   const auto runEnd = [](ChunkRunEnd end) { return Line("run end", static_cast<std::uint64_t>(end)); };
+  // Linux reads the archive ahead within the size it had at the open, so a
+  // read past a later cut fails; Windows asks for the size at every read and
+  // finds the file cut short.
+#ifdef _WIN32
+  const std::string cutAfterOpen = runEnd(ChunkRunEnd::CutShort);
+#else
+  const std::string cutAfterOpen = beyond;
+#endif
   return {
       {"files of every kind, problems among them", many, std::nullopt, runEnd(ChunkRunEnd::NegativeSize)},
       {"cut short inside the last file", many.substr(0, many.size() - 150000), std::nullopt, runEnd(ChunkRunEnd::CutShort)},
-      {"cut after the open, inside a later file's chunk", cutLater, cutLater.size() - 250000, beyond},
-      {"cut after the open, inside the first file's chunk", cutLater, 300000, beyond},
+      {"cut after the open, inside a later file's chunk", cutLater, cutLater.size() - 250000, cutAfterOpen},
+      {"cut after the open, inside the first file's chunk", cutLater, 300000, cutAfterOpen},
       {"a later file's data at 2^31", far, std::nullopt, "raised EInOutError: " + IoResultMessage(131)},
   };
 }
