@@ -34,9 +34,16 @@ const FixedTables& TheFixedTables() {
   return tables;
 }
 
-// A dynamic block's header after its first three bits: true, with the tables
-// of its two codes built, when zlib takes it and its codes are complete.
-bool ReadDynamicHeader(DeflateBits& bits, LiteralLengthTable& literals, DistanceTable& distances) {
+// The tables of a dynamic block's two codes, for a walk over its body.
+struct DynamicTables {
+  LiteralLengthTable Literals;
+  DistanceTable Distances;
+};
+
+// A dynamic block's header after its first three bits: true when zlib takes
+// it and its codes are complete, with their tables built into tables where
+// given (a last block's body is not walked: its codes need only be complete).
+bool ReadDynamicHeader(DeflateBits& bits, DynamicTables* tables) {
   const unsigned literalCount = bits.Take(5) + 257, distanceCount = bits.Take(5) + 1, lengthCodeCount = bits.Take(4) + 4;
   if (literalCount > MaxLiteralLengthCodes || distanceCount > MaxDistanceCodes) return false;
 
@@ -74,8 +81,10 @@ bool ReadDynamicHeader(DeflateBits& bits, LiteralLengthTable& literals, Distance
   }
   if (lengths[EndOfBlock] == 0) return false; // zlib wants an end-of-block code
   const std::span<const std::uint8_t> all(lengths.data(), total);
-  return !bits.Overrun() && literals.Build(all.first(literalCount), LiteralLengthMeanings) &&
-         distances.Build(all.subspan(literalCount), DistanceMeanings);
+  if (bits.Overrun()) return false;
+  if (!tables) return PrefixCode::Complete(all.first(literalCount)) && PrefixCode::Complete(all.subspan(literalCount));
+  return tables->Literals.Build(all.first(literalCount), LiteralLengthMeanings) &&
+         tables->Distances.Build(all.subspan(literalCount), DistanceMeanings);
 }
 
 bool SkipStoredBlock(DeflateBits& bits) {
@@ -100,8 +109,8 @@ bool InflatersAgreeOn(std::span<const char> input) {
   if (!PlainZlibHeader(bytes[0], bytes[1])) return false;
   DeflateBits bits({bytes + 2, input.size() - 2});
   const FixedTables& fixed = TheFixedTables();
-  LiteralLengthTable literals;
-  DistanceTable distances;
+  // Kept for each thread, so that no call clears them anew.
+  thread_local DynamicTables dynamic;
   for (;;) {
     const bool last = bits.Take(1) != 0;
     const std::uint32_t type = bits.Take(2);
@@ -112,7 +121,8 @@ bool InflatersAgreeOn(std::span<const char> input) {
       agrees = WalkBlockBody(bits, fixed.Literals, fixed.Distances);
     } else if (type == 2) {
       // The last block's header decides: its body holds no next block.
-      agrees = ReadDynamicHeader(bits, literals, distances) && (last || WalkBlockBody(bits, literals, distances));
+      agrees = last ? ReadDynamicHeader(bits, nullptr)
+                    : ReadDynamicHeader(bits, &dynamic) && WalkBlockBody(bits, dynamic.Literals, dynamic.Distances);
     }
     if (!agrees) return false;
     if (last) return true;
