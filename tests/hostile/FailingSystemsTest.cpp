@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "FaultScenarios.h"
 #include "support/ConsoleText.h"
+#include "support/FaultScenarios.h"
 #include "support/FileTree.h"
 #include "support/RunProgram.h"
 #include "support/Sanitizers.h"
@@ -166,24 +166,9 @@ TEST(FailingSystems, MemoryThatRunsOutAheadIsReportedInItsTurn) {
   // A run of a small raw chunk, then a raw chunk of 300 MB that the archive
   // holds as a hole: reading the large one, ahead or in its turn, finds no
   // memory for it, and the report comes once the small one was written.
-  constexpr std::int32_t large = 300'000'000;
-  const ArchChunk unread{large, large, ""};
-  const std::string head = MakeArch(OneFolder(
-      "", {StoredFile("a", "before"), ChunkedFile("c", {RawChunk("x"), unread}, ChunkRun({RawChunk("x")}).size() + 8 + large)}));
-  const auto run = RunWithOneThreadAndSeveral("a chunk too large for the memory", [&] {
-    TempFolder folder;
-    WriteFileBytes(folder / "f.arch01", head);
-    std::filesystem::resize_file(folder / "f.arch01", head.size() + large);
-    FolderRun extraction{
-        RunCommand({"sh", "-c", "ulimit -v 204800 && exec \"$0\" f.arch01 out", ToolPath("velkor")}, folder.Path()), {}};
-    std::filesystem::remove(folder / "f.arch01");
-    extraction.Files = TreeContents(folder.Path());
-    return extraction;
+  ExpectOutOfMemoryAfterASmallChunk(300'000'000, "velkor", [](const std::filesystem::path& folder) {
+    return RunCommand({"sh", "-c", "ulimit -v 204800 && exec \"$0\" f.arch01 out", ToolPath("velkor")}, folder);
   });
-  EXPECT_EQ(run.Result.StandardOutput, Console("velkor", {"Extracting: f.arch01"}));
-  EXPECT_TRUE(IsFailureReport(run.Result.StandardError, "EOutOfMemory", "velkor", "Out of memory.")) << run.Result.StandardError;
-  EXPECT_EQ(run.Result.ExitCode, 1);
-  EXPECT_EQ(run.Files, (Tree{{"out/", ""}, {"out/a", "before"}, {"out/c", "x"}}));
 }
 
 TEST(FailingSystems, TooFewFileHandlesIsTooManyOpenFiles) {

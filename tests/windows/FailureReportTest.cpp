@@ -123,6 +123,55 @@ TEST(WindowsFailureReport, ContainersAndOutputsThatFail) {
     ExpectReport(c);
 }
 
+TEST(WindowsFailureReport, SizesAndPositionsAtThe32BitBounds) {
+  // The 32-bit programs judge them as the 64-bit ones do: a size far beyond
+  // the container fails as a read beyond its end before any memory is set
+  // aside for it, and a position at 2 GiB is refused by the system as
+  // negative.
+  const std::string bundleOfOne = OneEntryBundle("a", "1");
+  const ArchFolderRecord empty{.Name = "d"};
+  const Tree d{{"out/", ""}, {"out/d/", ""}};
+  const std::vector<std::string> started = {"Extracting: f.arch01"};
+  const auto velkorCase = [&](const char* what, const std::string& archive, const std::string& message, const Tree& written) {
+    return ReportCase{what, "velkor", "f.arch01 out -d", {{"f.arch01", archive}}, started, message, written};
+  };
+  const ReportCase cases[] = {
+      {"an entry of 2^32 - 16 bytes",
+       "tobrel",
+       "f.bndl out -d",
+       {{"f.bndl", WithU32At(bundleOfOne, 32, 0xFFFFFFF0)}},
+       {"Extracting: f.bndl"},
+       ReadBeyondEndMessage},
+      velkorCase("a pool of 2^31 - 1 bytes", MakeArch({.Folders = {empty}, .StringPoolSize = 0x7FFFFFFF}), ReadBeyondEndMessage,
+                 {}),
+      velkorCase("a file table of 2^31 - 32 bytes", MakeArch({.Folders = {empty}, .FileCount = 0x03FFFFFF}), ReadBeyondEndMessage,
+                 {}),
+      velkorCase("a folder table of 2^31 - 16 bytes", MakeArch({.Folders = {empty}, .FolderCount = 0x07FFFFFF}),
+                 ReadBeyondEndMessage, {}),
+      velkorCase("a stored file of 2^31 - 1 bytes",
+                 MakeArch(OneFolder("d", {{.Name = "f", .Data = "x", .StoredSize = 0x7FFFFFFF}})), ReadBeyondEndMessage, d),
+      velkorCase("a chunk of 2^31 - 16 bytes",
+                 MakeArch(OneFolder("d", {ChunkedFile("c", {RawChunk("ab"), {0x7FFFFFF0, 4, "abcd"}})})), ReadBeyondEndMessage,
+                 With(d, {{"out/d/c", "ab"}})),
+      velkorCase("a stored file at 2^31", MakeArch(OneFolder("d", {{.Name = "f", .Data = "x", .DataOffset = INT32_MIN}})),
+                 "I/O error 131.", d),
+      {"a bank whose first sound lies at 2^31",
+       "miskan",
+       "f.dat",
+       {{"f.dat", MakeSoundBank({.FirstEntryOffset = 0x80000000})}},
+       {"Extracting: f.dat"},
+       "I/O error 131."},
+      {"a sound of 2^32 - 61 bytes, the most a wave header holds",
+       "miskan",
+       "f.dat",
+       {{"f.dat", MakeSoundBank({.Entries = {{.Data = std::string(30, 'a'), .DataLength = 0xFFFFFFC3}}})}},
+       {"Extracting: f.dat"},
+       ReadBeyondEndMessage},
+  };
+  for (const auto& c : cases)
+    ExpectReport(c);
+}
+
 TEST(WindowsFailureReport, AContainerHeldWithoutSharing) {
   TempFolder folder;
   const std::string bundle = OneEntryBundle("x", "1");

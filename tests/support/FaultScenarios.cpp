@@ -1,8 +1,10 @@
-#include "FaultScenarios.h"
+#include "support/FaultScenarios.h"
 
 #include <gtest/gtest.h>
 
+#include "support/ConsoleText.h"
 #include "support/TempFolder.h"
+#include "support/ThreadCounts.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
 #include "writers/ByteWriter.h"
@@ -91,7 +93,30 @@ Tree OutputsBeside(const FaultScenario& scenario, const std::filesystem::path& f
 }
 
 Tree ReferenceOutputs(const FaultScenario& scenario) {
-  return With(scenario.FirstOutputs, {{scenario.LastOutput, scenario.LastHeader + std::string(scenario.LastSize, '\0')}});
+  return With(scenario.FirstOutputs,
+              {{scenario.LastOutput, scenario.LastHeader + std::string(static_cast<std::size_t>(scenario.LastSize), '\0')}});
+}
+
+void ExpectOutOfMemoryAfterASmallChunk(std::uint32_t largeSize, const std::string& module,
+                                       const std::function<ProgramResult(const std::filesystem::path&)>& runVelkor) {
+  const auto large = static_cast<std::int32_t>(largeSize);
+  const ArchChunk unread{large, large, ""};
+  const std::string head =
+      MakeArch(OneFolder("", {StoredFile("a", "before"),
+                              ChunkedFile("c", {RawChunk("x"), unread}, ChunkRun({RawChunk("x")}).size() + 8 + largeSize)}));
+  const auto run = RunWithOneThreadAndSeveral("a chunk too large for the memory", [&] {
+    TempFolder folder;
+    WriteFileBytes(folder / "f.arch01", head);
+    std::filesystem::resize_file(folder / "f.arch01", head.size() + largeSize);
+    FolderRun extraction{runVelkor(folder.Path()), {}};
+    std::filesystem::remove(folder / "f.arch01");
+    extraction.Files = TreeContents(folder.Path());
+    return extraction;
+  });
+  EXPECT_EQ(run.Result.StandardOutput, Console("velkor", {"Extracting: f.arch01"}));
+  EXPECT_TRUE(IsFailureReport(run.Result.StandardError, "EOutOfMemory", module, "Out of memory.")) << run.Result.StandardError;
+  EXPECT_EQ(run.Result.ExitCode, 1);
+  EXPECT_EQ(run.Files, (Tree{{"out/", ""}, {"out/a", "before"}, {"out/c", "x"}}));
 }
 
 } // namespace testing_support

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/FileTree.h"
+#include "support/RunProgram.h"
 
 namespace testing_support {
 
@@ -44,5 +46,14 @@ Tree OutputsBeside(const FaultScenario& scenario, const std::filesystem::path& f
 // The files a run without any fault writes beside the container, as the
 // writers make them.
 Tree ReferenceOutputs(const FaultScenario& scenario);
+
+// Makes velkor extract, with one thread and several, an archive whose
+// chunked file holds a small raw chunk and then one of largeSize bytes, held
+// as a hole, that is more than the run can have memory for: runVelkor runs
+// "velkor f.arch01 out" in the folder it is given. Checks that reading the
+// large chunk, ahead or in its turn, ends in the report of EOutOfMemory from
+// the module once the small one was written.
+void ExpectOutOfMemoryAfterASmallChunk(std::uint32_t largeSize, const std::string& module,
+                                       const std::function<ProgramResult(const std::filesystem::path&)>& runVelkor);
 
 } // namespace testing_support
