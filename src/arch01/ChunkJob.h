@@ -15,10 +15,10 @@
 // for a compressed chunk, its inflation, done by InflateChunk on whichever
 // thread comes first, into the job's own output buffer: a worker, the writer
 // in the chunk's turn, or the writer ahead of the turn, while it would wait
-// for the chunk before. A worker hands the
-// pieces of a chunk that yields far more than declared over one at a time,
-// each once the writer has taken the one before, so that the job never holds
-// more than InflateChunk's buffer does.
+// for the chunk before. A worker hands the pieces of a chunk that yields far
+// more than declared over one at a time, each once the writer has taken the
+// one before, so that the job never holds more than InflateChunk's buffer
+// does.
 class ChunkJob final : public WorkerPool::Task {
 public:
   ChunkJob() = default;
