@@ -113,6 +113,13 @@ TEST(ParallelInflation, WholeArchivesGiveTheWritersFiles) {
   withBomb.push_back(DeclaredChunk(ZlibStream(flood), 10));
   const auto after = LargeChunks(600, 3, tail);
   withBomb.insert(withBomb.end(), after.begin(), after.end());
+  // A small chunk, which the writer inflates itself, a large one, which a
+  // worker takes, and the flood: the writer, waiting for the large one,
+  // takes the flood ahead of its turn, finds that it must be handed over in
+  // pieces, and leaves it to its turn.
+  const std::string large = Content(7, 3 << 19);
+  const std::vector<ArchChunk> floodBehindLarge = {CompressedChunk("small"), CompressedChunk(large),
+                                                   DeclaredChunk(ZlibStream(flood), 10), CompressedChunk("end")};
   const struct {
     const char* What;
     Archive Whole;
@@ -122,6 +129,9 @@ TEST(ParallelInflation, WholeArchivesGiveTheWritersFiles) {
       {"a chunk that yields far more than it declares, among others",
        LargeFilesThen({ChunkedFile("bomb", withBomb), StoredFile("after", "stored")},
                       {{"out/d/bomb", bombContent + flood + tail}, {"out/d/after", "stored"}})},
+      {"a chunk that yields far more than it declares, right after a large one",
+       Archive{MakeArch(OneFolder("d", {ChunkedFile("flood", floodBehindLarge)})),
+               {{"out/", ""}, {"out/d/", ""}, {"out/d/flood", "small" + large + flood + "end"}}}},
   };
   for (const auto& c : cases) {
     const auto run = RunWithOneThreadAndSeveral(c.What, "velkor", {{"a.arch01", c.Whole.Bytes}}, {"a.arch01", "out"});
