@@ -24,9 +24,14 @@ set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
 # that every ANSI character can be a file name's.
 set(wine_environment "WINEPREFIX=${wine_prefix};WINEARCH=${wine_architecture};WINEDEBUG=-all;LC_ALL=C.UTF-8")
 
-# A fresh prefix before the tests, its server stopped after them.
+# A fresh prefix before the tests, its server stopped after them. The server
+# and the prefix's own background processes are started here, apart from the
+# tests' output, and kept between the test programs (until 30 s after the
+# last process): started by a test program, they would hold that test's
+# output open, and the test unfinished, for as long as they live on.
 add_test(NAME wine_prefix_setup
-         COMMAND sh -c "rm -rf \"$0\" && \"$1\" wineboot --init && \"$2\" -w" ${wine_prefix} ${WINE_LOADER} ${WINE_SERVER})
+         COMMAND sh -c "rm -rf \"$0\" && \"$1\" wineboot --init && \"$2\" -w && { \"$2\" -p30 && \"$1\" cmd /c exit; } </dev/null >/dev/null 2>&1"
+                 ${wine_prefix} ${WINE_LOADER} ${WINE_SERVER})
 add_test(NAME wine_prefix_cleanup COMMAND sh -c "\"$0\" -k || true" ${WINE_SERVER})
 set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_environment}" TIMEOUT 300)
 set_tests_properties(wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_environment}")
