@@ -29,7 +29,7 @@
 #include "arch01/InflateChunk.h"
 #include "failures/Failures.h"
 #include "support/AssembledStream.h"
-#include "support/FuzzSandbox.h"
+#include "support/FuzzFinding.h"
 #include "support/LittleEndian.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "support/FuzzSandbox.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -30,11 +29,6 @@ bool IsNumberedWave(const std::string& name, const std::string& containerName) {
 }
 
 } // namespace
-
-void FuzzFinding(const std::string& what) {
-  std::fprintf(stderr, "fuzz finding: %s\n", what.c_str());
-  std::abort();
-}
 
 FuzzSandbox::FuzzSandbox(const std::string& containerName, const std::uint8_t* data, std::size_t size)
     : root_(SandboxParent() / "run"), containerName_(containerName), container_(reinterpret_cast<const char*>(data), size) {

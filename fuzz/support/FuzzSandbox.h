@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "support/FuzzFinding.h"
+
 // A fresh folder for one fuzz input: the container file and an output folder
 // below it. Dropping it removes both.
 class FuzzSandbox {
@@ -36,6 +38,3 @@ private:
   std::string containerName_;
   std::string container_;
 };
-
-// Ends the fuzz run with a finding.
-[[noreturn]] void FuzzFinding(const std::string& what);
