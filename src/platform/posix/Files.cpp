@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,9 +111,16 @@ void BinaryFile::Read(std::span<char> bytes) {
   }
 }
 
+// At most this much goes into one write call. For a larger call the kernel
+// may build the file's page cache from folios of 2 MiB, and a virtual
+// machine that hands free memory back to its host then waits for the host
+// to back each of their pages: 1 GiB written in pieces of 8 MiB took from
+// 0.3 s to 10 s on such a machine, in pieces of 1 MiB 0.2 s every time.
+constexpr std::size_t WritePieceCap = std::size_t{1} << 20;
+
 void BinaryFile::Write(std::span<const char> bytes) {
   while (!bytes.empty()) {
-    const ssize_t put = ::write(handle_, bytes.data(), bytes.size());
+    const ssize_t put = ::write(handle_, bytes.data(), std::min(bytes.size(), WritePieceCap));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) RaiseFromErrno();
     if (put == 0) throw EInOutError(IoResult::DiskFull);
