@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/Process.h"
 #include "platform/Processors.h"
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -16,7 +17,9 @@ WorkerPool::WorkerPool(unsigned threads) {
   }
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { Stop(); }
+
+void WorkerPool::Stop() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -24,6 +27,7 @@ WorkerPool::~WorkerPool() {
   wake_.notify_all();
   for (auto& thread : threads_)
     thread.join();
+  threads_.clear();
 }
 
 void WorkerPool::Submit(Task& task) {
@@ -67,6 +71,8 @@ void WorkerPool::Work() {
 WorkerPool& InflationWorkers() {
   static WorkerPool workers([] {
     const unsigned threads = std::max(platform::ThreadsFor(platform::ReadProcessorFacts()), 1u);
+    // The process ends without destructors of static objects.
+    platform::PrepareEndWith([] { InflationWorkers().Stop(); });
     return threads - 1;
   }());
   return workers;

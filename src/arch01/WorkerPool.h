@@ -33,6 +33,9 @@ public:
   // Waits for the tasks that run; every task must have been withdrawn or
   // started.
   ~WorkerPool();
+  // As the destructor: the threads end once their tasks are done, and are
+  // waited for. Afterwards no thread runs a task.
+  void Stop();
 
   unsigned Threads() const { return static_cast<unsigned>(threads_.size()); }
 
@@ -59,5 +62,6 @@ private:
 // The process's pool for inflating chunks, started at its first use with one
 // thread fewer than platform::ThreadsFor(platform::ReadProcessorFacts()):
 // the thread that writes inflates too, in the time it would wait for the
-// pool's. With 1 it is the only thread, and everything runs on it.
+// pool's. With 1 it is the only thread, and everything runs on it. Its
+// threads are stopped before the process ends (platform::PrepareEndWith).
 WorkerPool& InflationWorkers();

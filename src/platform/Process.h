@@ -21,6 +21,15 @@ std::string ModuleName();
 // The offset of a code address from the start of the running program.
 std::uintptr_t ModuleOffset(const void* address);
 
+// Ends the process with the exit code at once, without destructors of
+// static objects, after the steps given to PrepareEndWith.
 [[noreturn]] void EndProcess(int exitCode);
+
+// Has step run when the process ends through EndProcess, before it ends; the
+// step given last runs first. For threads of the process's own, which must
+// come to rest before it ends: under Wine, a thread that the end of the
+// process cuts off inside a call to the system may report the cut on
+// standard error.
+void PrepareEndWith(void (*step)());
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include "platform/ProcessEnd.h"
+
 // Start of the running program's image, provided by the linker.
 extern "C" const char __executable_start;
 
@@ -42,6 +44,9 @@ std::uintptr_t ModuleOffset(const void* address) {
   return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(&__executable_start);
 }
 
-void EndProcess(int exitCode) { std::_Exit(exitCode); }
+void EndProcess(int exitCode) {
+  PrepareEnd();
+  std::_Exit(exitCode);
+}
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/AnsiText.h"
 #include "platform/Paths.h"
+#include "platform/ProcessEnd.h"
 #include "platform/windows/AnsiCodePage.h"
 
 namespace platform {
@@ -32,6 +33,9 @@ std::uintptr_t ModuleOffset(const void* address) {
   return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(::GetModuleHandleA(nullptr));
 }
 
-void EndProcess(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }
+void EndProcess(int exitCode) {
+  PrepareEnd();
+  ::ExitProcess(static_cast<UINT>(exitCode));
+}
 
 } // namespace platform
