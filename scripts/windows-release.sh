@@ -3,8 +3,9 @@
 # (win32) Windows each: a zip file of one folder named after the package,
 # version and system, which holds the programs, README.txt with CR LF line
 # ends and the manual pages as HTML; and an installer made with NSIS from the
-# same folder. Builds with the Windows presets' settings, without tests, in
-# build-release-win64/ and build-release-win32/.
+# same folder. Builds the programs in the Windows presets' own folders, so
+# that after the Windows tests the release holds the very programs they
+# tried, and nothing is built again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,15 +16,16 @@ bash scripts/install-deps.sh windows
 rm -rf "$out"
 mkdir -p "$out"
 
-# release SYSTEM PRESET: builds the programs as PRESET does, then makes
-# SYSTEM's zip file and installer in $out. The build type stays the preset's,
-# the one the tests run; installing with --strip drops the debugging data.
+# release SYSTEM PRESET: builds the programs with PRESET (only those, not
+# its tests), then makes SYSTEM's zip file and installer in $out. The build
+# type stays the preset's, the one the tests run; installing with --strip
+# drops the debugging data.
 release() {
   local system=$1 preset=$2
-  local build=build-release-$system
-  cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$build" -j "$(nproc)" >/dev/null
-  local stage=$build/stage
+  local build=build-$preset # the preset's folder
+  cmake --preset "$preset" >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target velkor tobrel miskan dft >/dev/null
+  local stage=$build/release-stage
   rm -rf "$stage"
   cmake --install "$build" --prefix "$stage" --strip >/dev/null
 
