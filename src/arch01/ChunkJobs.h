@@ -17,10 +17,11 @@
 //
 // Chunks of any size are held up to one for each thread that inflates (the
 // workers and the writer), the one being handed over and one more to wait
-// for the next free thread, with HeldDataCap of data but for the first. Beyond them, small chunks are held as long as all
-// chunks held take no more than SmallChunksCap with their data and declared
-// yields, so that the workers rarely wait for the writer. Memory thus holds
-// the yields of the number of threads and two more chunks and a few MiB.
+// for the next free thread, with HeldDataCap of data but for the first.
+// Beyond them, small chunks are held as long as all chunks held take no more
+// than SmallChunksCap with their data and declared yields, so that the
+// workers rarely wait for the writer. Memory thus holds the yields of the
+// number of threads and two more chunks and a few MiB.
 class ChunkJobs {
 public:
   explicit ChunkJobs(WorkerPool& workers);

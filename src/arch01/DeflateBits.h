@@ -33,8 +33,9 @@ public:
   // For a run of steps that need no more than 56 bits between them: Fill
   // makes at least 56 bits held, Window gives them (the next in bit 0, zero
   // bits past the end), Held says how many there are, and Drop takes count
-  // of them (at most those held) without a further test. While WordAhead, FillFromWord does what Fill
-  // does, without its test, and the bits cannot be overrun.
+  // of them (at most those held) without a further test. While WordAhead,
+  // FillFromWord does what Fill does, without its test, and the bits cannot
+  // be overrun.
   void Fill() { Refill(); }
   bool WordAhead() const { return next_ + 8 <= bytes_.size(); }
   void FillFromWord() {
