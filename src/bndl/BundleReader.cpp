@@ -58,9 +58,9 @@ std::optional<BundleEntry> BundleReader::Next() {
   return entry;
 }
 
-std::span<char> BundleReader::ReadData(const BundleEntry& entry, platform::ByteBuffer& buffer) {
+platform::FileBytes BundleReader::ReadData(const BundleEntry& entry, platform::ByteBuffer& buffer) {
   unreadData_ = 0;
-  return platform::ReadInto(bundle_, buffer, entry.DataSize);
+  return bundle_.ReadBytes(buffer, entry.DataSize);
 }
 
 void BundleReader::ReadDataInPieces(const BundleEntry& entry, platform::ByteBuffer& buffer, const platform::PieceSink& take) {

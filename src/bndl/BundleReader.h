@@ -58,9 +58,10 @@ public:
   // Data not read by then is passed over.
   std::optional<BundleEntry> Next();
 
-  // The data of the entry last met, with one read into buffer; for an entry
-  // that is not cut short.
-  std::span<char> ReadData(const BundleEntry& entry, platform::ByteBuffer& buffer);
+  // The data of the entry last met, to be written to a file: read into buffer
+  // with one read, or mapped when large (see platform::FileBytes); for an
+  // entry that is not cut short.
+  platform::FileBytes ReadData(const BundleEntry& entry, platform::ByteBuffer& buffer);
   // The same data handed to take in pieces through buffer, so that no buffer
   // holds the whole entry.
   void ReadDataInPieces(const BundleEntry& entry, platform::ByteBuffer& buffer, const platform::PieceSink& take);

@@ -32,7 +32,7 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
     const std::string outputPath = outputDir + platform::StoredNameAsPath(entry->Name);
     platform::CreateFolderChain(std::string(platform::FolderPart(outputPath)));
     platform::BinaryFile output = platform::BinaryFile::Create(outputPath);
-    output.Write(data);
+    output.Write(data.Bytes());
     output.Close();
   }
   bundle.Close();

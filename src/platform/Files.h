@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 
+#include "platform/ByteBuffer.h"
+#include "platform/FileBytes.h"
+
 // Files and folders. Every operation that can fail is checked the moment it
 // returns and raises EInOutError with the I/O result code of the failure.
 namespace platform {
@@ -54,6 +57,11 @@ public:
 
   // Reads exactly bytes.size() bytes; fewer is "Read beyond end of file".
   void Read(std::span<char> bytes);
+  // Reads count bytes from the position on, to be written to another file,
+  // with the outcomes of ReadInto(*this, buffer, count): a read of fewer
+  // bytes than remain fails before anything is read or set aside. A large
+  // run may come mapped rather than in buffer: see FileBytes.
+  FileBytes ReadBytes(ByteBuffer& buffer, std::size_t count);
   // Writes exactly bytes.size() bytes; fewer is "Disk full".
   void Write(std::span<const char> bytes);
   // Sets the position; a negative one fails.

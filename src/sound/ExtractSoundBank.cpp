@@ -1,7 +1,5 @@
 #include "sound/ExtractSoundBank.h"
 
-#include <span>
-
 #include "failures/Failures.h"
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
@@ -12,10 +10,10 @@ namespace {
 constexpr std::size_t InitialDataCapacity = 2097152;
 
 // The header with one write, then the sound with one write.
-void WriteWaveFile(const std::string& path, const WaveHeader& header, std::span<const char> sound) {
+void WriteWaveFile(const std::string& path, const WaveHeader& header, const platform::FileBytes& sound) {
   platform::BinaryFile output = platform::BinaryFile::Create(path);
   output.Write(header.Encode());
-  output.Write(sound);
+  output.Write(sound.Bytes());
   output.Close();
 }
 

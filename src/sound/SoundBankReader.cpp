@@ -43,10 +43,10 @@ std::optional<SoundEntry> SoundBankReader::Next() {
   return sound;
 }
 
-std::span<char> SoundBankReader::ReadSound(const SoundEntry& sound, platform::ByteBuffer& buffer) {
+platform::FileBytes SoundBankReader::ReadSound(const SoundEntry& sound, platform::ByteBuffer& buffer) {
   unreadBytes_ = 0;
   // Below 4 GiB after the WAVE check, so it fits a size on every system.
-  return platform::ReadInto(bank_, buffer, static_cast<std::size_t>(sound.SoundSize));
+  return bank_.ReadBytes(buffer, static_cast<std::size_t>(sound.SoundSize));
 }
 
 void SoundBankReader::ReadSoundInPieces(const SoundEntry& sound, platform::ByteBuffer& buffer, const platform::PieceSink& take) {

@@ -56,9 +56,10 @@ public:
   // Bytes not read by then are passed over.
   std::optional<SoundEntry> Next();
 
-  // The bytes of the sound last met, with one read into buffer; for a sound
-  // without a problem.
-  std::span<char> ReadSound(const SoundEntry& sound, platform::ByteBuffer& buffer);
+  // The bytes of the sound last met, to be written to a file: read into
+  // buffer with one read, or mapped when large (see platform::FileBytes); for
+  // a sound without a problem.
+  platform::FileBytes ReadSound(const SoundEntry& sound, platform::ByteBuffer& buffer);
   // The same bytes handed to take in pieces through buffer, so that no
   // buffer holds the whole sound.
   void ReadSoundInPieces(const SoundEntry& sound, platform::ByteBuffer& buffer, const platform::PieceSink& take);

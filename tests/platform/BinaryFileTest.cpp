@@ -144,6 +144,52 @@ TEST(BinaryFile, ReadsSeeWhatThisProcessWritesToTheSameFile) {
   }
 }
 
+TEST(BinaryFile, BytesReadForWritingStayAsReadWhenTheFileIsCreatedAgain) {
+  // Runs small and large (a large one may be mapped), at a page boundary and
+  // off it; then a file is created under a new name, or over the one read
+  // under its own name, a hard link or a symbolic link.
+  constexpr std::size_t Size = 700000;
+  const std::string content = Pattern(Size);
+  for (const std::size_t count : {std::size_t{1000}, std::size_t{300000}}) {
+    for (const std::int32_t position : {0, 4097}) {
+      for (const std::string name : {"new", "f", "hard", "soft"}) {
+        const std::string what = std::to_string(count) + " at " + std::to_string(position) + ", then " + name;
+        TempFolder folder;
+        WriteFileBytes(folder / "f", content);
+        std::filesystem::create_hard_link(folder / "f", folder / "hard");
+        std::filesystem::create_symlink("f", folder / "soft");
+        platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
+        platform::ByteBuffer buffer(0);
+        file.SetPosition(position);
+        const platform::FileBytes read = file.ReadBytes(buffer, count);
+        const auto start = static_cast<std::size_t>(position);
+        const std::string expected = content.substr(start, count);
+        EXPECT_EQ(file.Position(), static_cast<std::int64_t>(start + count)) << what;
+        EXPECT_EQ(Read(file, 5), content.substr(start + count, 5)) << what;
+        platform::BinaryFile output = platform::BinaryFile::Create((folder / name).string());
+        output.Write(read.Bytes());
+        output.Close();
+        EXPECT_EQ(std::string(read.Bytes().begin(), read.Bytes().end()), expected) << what;
+        EXPECT_EQ(ReadFileBytes(folder / name), expected) << what;
+      }
+    }
+  }
+}
+
+TEST(BinaryFile, BytesReadForWritingFailAsAReadWould) {
+  // Beyond the end as the file was opened, and beyond its end after it was
+  // cut shorter since: the read fails, and no bytes are given.
+  for (const bool cutAfterOpen : {false, true}) {
+    TempFolder folder;
+    WriteFileBytes(folder / "f", Pattern(cutAfterOpen ? 600000 : 200000));
+    platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
+    if (cutAfterOpen) std::filesystem::resize_file(folder / "f", 200000);
+    platform::ByteBuffer buffer(0);
+    file.SetPosition(4096);
+    EXPECT_EQ(CodeOf([&] { file.ReadBytes(buffer, 300000); }), IoResult::ReadBeyondEnd) << cutAfterOpen;
+  }
+}
+
 TEST(BinaryFile, TellsThatThisProcessMayHaveRewrittenIt) {
   // Only a file created over the one open for reading, under any name, counts;
   // a new file, or one that is another, does not.

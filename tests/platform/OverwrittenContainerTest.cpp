@@ -46,6 +46,8 @@ TEST(OverwrittenContainer, BundleReadsOnFromWhatItNowHolds) {
     bool Finished;
     Tree Written;
   };
+  // Large enough to be mapped rather than read, where the system maps.
+  const std::string large = NoisyBytes(300000);
   const Case cases[] = {
       {"its own name, then more entries",
        {{"a", "11"}, {"x.bndl", "new bytes"}, {"b", "22"}},
@@ -54,12 +56,24 @@ TEST(OverwrittenContainer, BundleReadsOnFromWhatItNowHolds) {
        false,
        {{"a", "11"}, {"x.bndl", "new bytes"}}},
       {"its own name last", {{"a", "11"}, {"x.bndl", "new bytes"}}, {}, {"x.bndl"}, true, {{"a", "11"}, {"x.bndl", "new bytes"}}},
+      {"its own name with a large entry, then more entries",
+       {{"a", "11"}, {"x.bndl", large}, {"b", "22"}},
+       {},
+       {"x.bndl"},
+       false,
+       {{"a", "11"}, {"x.bndl", large}}},
       {"a hard link to it",
        {{"a", "11"}, {"h", "hard"}, {"b", "22"}},
        {{"out/h", "../x.bndl", true}},
        {"x.bndl", "out"},
        false,
        {{"out/", ""}, {"out/a", "11"}, {"out/h", "hard"}, {"x.bndl", "hard"}}},
+      {"a hard link to it, a large entry",
+       {{"a", "11"}, {"h", large}, {"b", "22"}},
+       {{"out/h", "../x.bndl", true}},
+       {"x.bndl", "out"},
+       false,
+       {{"out/", ""}, {"out/a", "11"}, {"out/h", large}, {"x.bndl", large}}},
       {"a symbolic link to it",
        {{"a", "11"}, {"s", "soft"}, {"b", "22"}},
        {{"out/s", "../x.bndl"}},
@@ -83,23 +97,27 @@ TEST(OverwrittenContainer, BundleReadsOnFromWhatItNowHolds) {
 }
 
 TEST(OverwrittenContainer, SoundBankReadsOnFromWhatItNowHolds) {
-  const std::vector<SoundEntry> sounds = {{std::string(30, 'A')}, {std::string(40, 'B')}, {std::string(50, 'C')}};
-  const std::string bank = MakeSoundBank({.Entries = sounds});
-  const std::string firstWave = WaveFile(sounds[0]);
-  const std::string secondWave = WaveFile(sounds[1]);
-
   // The second sound's file is the bank: the third sound's header is gone.
-  for (const bool hard : {false, true}) {
-    TempFolder folder;
-    WriteFileBytes(folder / "bank.snd", bank);
-    MakeLinks(folder, {{"bank.snd1.wav", "bank.snd", hard}});
-    const auto result = RunTool("miskan", {"bank.snd"}, folder.Path());
-    EXPECT_EQ(result.StandardOutput, Banner("Miskan v 0.1") + "Extracting: bank.snd\n") << hard;
-    EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "miskan", ReadBeyondEndMessage)) << result.StandardError;
-    EXPECT_EQ(result.ExitCode, 1) << hard;
-    Tree written{{"bank.snd", secondWave}, {"bank.snd0.wav", firstWave}};
-    if (hard) written["bank.snd1.wav"] = secondWave;
-    EXPECT_EQ(TreeContents(folder.Path()), written) << hard;
+  // The second sound small, and large enough to be mapped rather than read,
+  // where the system maps.
+  for (const std::string& secondSound : {std::string(40, 'B'), NoisyBytes(300000)}) {
+    for (const bool hard : {false, true}) {
+      SCOPED_TRACE(std::to_string(secondSound.size()) + (hard ? " bytes, a hard link" : " bytes, a symbolic link"));
+      const std::vector<SoundEntry> sounds = {{std::string(30, 'A')}, {secondSound}, {std::string(50, 'C')}};
+      const std::string bank = MakeSoundBank({.Entries = sounds});
+      const std::string firstWave = WaveFile(sounds[0]);
+      const std::string secondWave = WaveFile(sounds[1]);
+      TempFolder folder;
+      WriteFileBytes(folder / "bank.snd", bank);
+      MakeLinks(folder, {{"bank.snd1.wav", "bank.snd", hard}});
+      const auto result = RunTool("miskan", {"bank.snd"}, folder.Path());
+      EXPECT_EQ(result.StandardOutput, Banner("Miskan v 0.1") + "Extracting: bank.snd\n");
+      EXPECT_TRUE(IsFailureReport(result.StandardError, "EInOutError", "miskan", ReadBeyondEndMessage)) << result.StandardError;
+      EXPECT_EQ(result.ExitCode, 1);
+      Tree written{{"bank.snd", secondWave}, {"bank.snd0.wav", firstWave}};
+      if (hard) written["bank.snd1.wav"] = secondWave;
+      EXPECT_EQ(TreeContents(folder.Path()), written);
+    }
   }
 }
 

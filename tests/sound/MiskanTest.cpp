@@ -178,6 +178,8 @@ TEST_F(Miskan, EmptyBanksSucceedWithoutWriting) {
 }
 
 TEST_F(Miskan, OneBufferGrowsToTheLargestSoundAndServesAllOthers) {
+  // (The POSIX build maps sounds this large rather than reading them into
+  // the buffer: there the sizes try mapped runs of odd lengths.)
   const std::vector<SoundEntry> entries = {
       {Sound(2097152, 1)},           // fills the first buffer exactly
       {Sound(2097153, 2), Mono24},   // one byte more: the buffer grows

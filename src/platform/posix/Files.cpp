@@ -9,7 +9,9 @@
 #include "failures/Failures.h"
 #include "platform/OperatingSystem.h"
 #include "platform/Paths.h"
+#include "platform/Reading.h"
 #include "platform/posix/CreatedOutputs.h"
+#include "platform/posix/FileMapping.h"
 #include "platform/posix/FileReading.h"
 #include "platform/posix/IoResultCodes.h"
 
@@ -66,6 +68,8 @@ BinaryFile BinaryFile::Create(const std::string& path) {
     return file;
   }
   // Something is there already, or the name is refused: this open decides.
+  // Bytes mapped from a file that it truncates are read away from it first.
+  posix::CopyAwayMappingsOf(path);
   const int handle = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (handle < 0) RaiseFromErrno(FileOperation::Create);
   BinaryFile file(handle);
@@ -109,6 +113,23 @@ void BinaryFile::Read(std::span<char> bytes) {
     if (got == 0) throw EInOutError(IoResult::ReadBeyondEnd);
     bytes = bytes.subspan(static_cast<std::size_t>(got));
   }
+}
+
+// Runs at least this large are mapped rather than read: 1 GiB of entries of
+// 16 KiB to 8 MiB written to new files took 0.30 s mapped and 0.40 to 0.45 s
+// read into a buffer, which costs one more copy of each byte. Below, the
+// calls that map a run cost more than its copy.
+constexpr std::size_t MapFrom = std::size_t{256} << 10;
+
+FileBytes BinaryFile::ReadBytes(ByteBuffer& buffer, std::size_t count) {
+  if (count >= MapFrom && ReadsAhead()) {
+    RequireRemaining(count);
+    if (auto mapping = FileBytes::Mapping::Of(handle_, reading_->Device, reading_->Inode, reading_->Position, count)) {
+      reading_->Position += static_cast<std::int64_t>(count);
+      return FileBytes(std::move(mapping));
+    }
+  }
+  return FileBytes(ReadInto(*this, buffer, count));
 }
 
 // At most this much goes into one write call. For a larger call the kernel
