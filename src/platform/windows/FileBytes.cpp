@@ -1,8 +1,5 @@
 #include "platform/FileBytes.h"
 
-#include "platform/Files.h"
-#include "platform/Reading.h"
-
 namespace platform {
 
 // The Windows build reads every run into the caller's buffer: it maps none.
@@ -15,7 +12,5 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept = default;
 FileBytes::~FileBytes() = default;
 
 std::span<const char> FileBytes::Bytes() const { return read_; }
-
-FileBytes BinaryFile::ReadBytes(ByteBuffer& buffer, std::size_t count) { return FileBytes(ReadInto(*this, buffer, count)); }
 
 } // namespace platform

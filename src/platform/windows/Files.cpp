@@ -9,6 +9,7 @@
 #include "failures/Failures.h"
 #include "platform/AnsiText.h"
 #include "platform/OperatingSystem.h"
+#include "platform/Reading.h"
 #include "platform/windows/AnsiCodePage.h"
 #include "platform/windows/CreatedOutputs.h"
 #include "platform/windows/FileWatch.h"
@@ -104,6 +105,9 @@ void BinaryFile::Read(std::span<char> bytes) {
     bytes = bytes.subspan(got);
   }
 }
+
+// Every run is read into the buffer: the Windows build maps none.
+FileBytes BinaryFile::ReadBytes(ByteBuffer& buffer, std::size_t count) { return FileBytes(ReadInto(*this, buffer, count)); }
 
 void BinaryFile::Write(std::span<const char> bytes) {
   while (!bytes.empty()) {
