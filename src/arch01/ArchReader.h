@@ -102,6 +102,7 @@ public:
   StoredEnd ReadStoredInPieces(const ArchEntry& file, platform::ByteBuffer& buffer, const platform::PieceSink& take);
 
   platform::BinaryFile& File() { return archive_; }
+  const platform::BinaryFile& File() const { return archive_; }
   void Close() { archive_.Close(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "arch01/ExtractArchFile.h"
 
+#include <optional>
+
 #include "arch01/ArchReadAhead.h"
 #include "arch01/ArchReader.h"
 #include "arch01/ChunkedContent.h"
@@ -12,11 +14,11 @@
 // The archive is walked in table order, and whatever goes wrong first in
 // that order decides the outcome. A problem the walk names (a negative pool
 // size, a table too long, a name outside the pool or with a ".." part,
-// folders that claim more records than the table holds, a negative size)
-// refuses the archive: it is closed, the buffers released, and the answer is
-// false; files written before stay. Data that runs past the archive's end
-// fails as its read would ("Read beyond end of file"), before any memory is
-// set aside for it. An UnpackedSize sets aside no more than the chunk's data
+// folders that claim more records than the table holds, a negative size), and
+// an entry whose file would be the archive itself, refuse the archive: it is
+// closed, the buffers released, and the answer is false; files written before
+// stay. Data that runs past the archive's end fails as its read would ("Read
+// beyond end of file"), before any memory is set aside for it. An UnpackedSize sets aside no more than the chunk's data
 // can inflate to (see InflateChunk), so every buffer follows the bytes the
 // archive really holds. With the inflation workers, the chunks ahead are
 // inflated meanwhile (see ArchReadAhead); files are made and written in the
@@ -30,6 +32,7 @@ constexpr std::size_t InitialBufferCapacity = 65536;
 enum class Verdict { GoOn, Refused };
 
 struct Extraction {
+  const ArchReader& Container;
   ArchReadAhead& Archive;
   platform::ByteBuffer Input{InitialBufferCapacity};
   platform::ByteBuffer Output{InitialBufferCapacity};
@@ -40,15 +43,23 @@ struct Extraction {
 
 [[noreturn]] void FailAsTheReadWould() { throw EInOutError(IoResult::ReadBeyondEnd); }
 
+// The entry's file; none when it would be the archive itself, under any
+// name, which refuses the archive as a name with a ".." part does: writing
+// it would destroy what is being read.
+std::optional<platform::BinaryFile> CreateOutput(const Extraction& work, const std::string& outputPath) {
+  return platform::BinaryFile::CreateApartFrom(outputPath, work.Container.File());
+}
+
 // A stored entry: its data is read in full before the file is created, so
 // that an archive cut short inside it leaves no file.
 Verdict ExtractStoredEntry(Extraction& work, const ArchEntry& entry, const std::string& outputPath) {
   const auto stored = work.Archive.ReadStored(entry, work.Input);
   if (stored.Problem != ArchProblem::None) return Verdict::Refused;
   if (!stored.Bytes) FailAsTheReadWould();
-  platform::BinaryFile file = platform::BinaryFile::Create(outputPath);
-  file.Write(*stored.Bytes);
-  file.Close();
+  auto file = CreateOutput(work, outputPath);
+  if (!file) return Verdict::Refused;
+  file->Write(*stored.Bytes);
+  file->Close();
   return Verdict::GoOn;
 }
 
@@ -56,12 +67,13 @@ Verdict ExtractStoredEntry(Extraction& work, const ArchEntry& entry, const std::
 // written as it is read, so that an archive cut short leaves the chunks read
 // so far.
 Verdict ExtractChunkedEntry(Extraction& work, const ArchEntry& entry, const std::string& outputPath) {
-  platform::BinaryFile file = platform::BinaryFile::Create(outputPath);
+  auto file = CreateOutput(work, outputPath);
+  if (!file) return Verdict::Refused;
   const ChunkRunEnd end = work.Archive.ReadChunkedContent(
-      entry, work.Input, work.Output, [&file](std::span<const char> content) { file.Write(content); },
+      entry, work.Input, work.Output, [&file](std::span<const char> content) { file->Write(content); },
       [&work](const ChunkYield& chunk) { work.DamagedChunk = work.DamagedChunk || chunk.Damaged; });
   if (end == ChunkRunEnd::CutShort) FailAsTheReadWould();
-  file.Close();
+  file->Close();
   return end == ChunkRunEnd::NegativeSize ? Verdict::Refused : Verdict::GoOn;
 }
 
@@ -102,7 +114,7 @@ bool ExtractArchFile(const std::string& archivePath, const std::string& outputDi
     return false;
   }
   ArchReadAhead readAhead(archive, InflationWorkers());
-  Extraction work{.Archive = readAhead};
+  Extraction work{.Container = archive, .Archive = readAhead};
   const Verdict verdict = ExtractEntries(work, outputDir);
   // The buffers are released on the way out.
   archive.Close();

@@ -68,6 +68,7 @@ public:
 
   // How far the reading has come: the position in the bundle.
   std::int64_t Position() const { return bundle_.Position(); }
+  const platform::BinaryFile& File() const { return bundle_; }
   void Close() { bundle_.Close(); }
 
 private:

@@ -31,9 +31,15 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
     }
     const std::string outputPath = outputDir + platform::StoredNameAsPath(entry->Name);
     platform::CreateFolderChain(std::string(platform::FolderPart(outputPath)));
-    platform::BinaryFile output = platform::BinaryFile::Create(outputPath);
-    output.Write(data.Bytes());
-    output.Close();
+    auto output = platform::BinaryFile::CreateApartFrom(outputPath, bundle.File());
+    // A file that is the bundle itself, under any name, is refused as a name
+    // with a ".." part is: writing it would destroy what is being read.
+    if (!output) {
+      bundle.Close();
+      return false;
+    }
+    output->Write(data.Bytes());
+    output->Close();
   }
   bundle.Close();
   return true;

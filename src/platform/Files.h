@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 #include "platform/ByteBuffer.h"
 #include "platform/FileBytes.h"
@@ -48,6 +52,11 @@ public:
   static BinaryFile OpenForReading(const std::string& path);
   // Creates the file, or truncates it when it exists.
   static BinaryFile Create(const std::string& path);
+  // As Create, unless path names reading under any name (the same name, a
+  // hard link, a symbolic link to it): then nothing is created or changed,
+  // and none is returned. An extraction creates its outputs so, so that it
+  // never truncates the container it is reading.
+  static std::optional<BinaryFile> CreateApartFrom(const std::string& path, const BinaryFile& reading);
 
   BinaryFile(BinaryFile&& other) noexcept;
   BinaryFile& operator=(BinaryFile&& other) noexcept;
@@ -77,6 +86,11 @@ public:
   // once it has, and whenever that cannot be told. Bytes read before may
   // then differ from what the file holds now.
   bool MayHaveBeenRewritten() const;
+  // True when path names this very file under any name (the same name, a
+  // hard link, a symbolic link to it); false when it names another file or
+  // nothing at all. Asked before an output is created, so that a run never
+  // truncates the container it is reading.
+  bool IsSameFileAs(const std::string& path) const;
   void Close();
 
 private:
@@ -92,6 +106,10 @@ private:
   struct Watch;
   std::unique_ptr<Watch> watch_;
 #else
+  // Create, or CreateApartFrom when reading is given.
+  static std::optional<BinaryFile> CreateUnlessItIs(const std::string& path, const BinaryFile* reading);
+  // Whether this is the file (device, inode).
+  bool IsFile(dev_t device, ino_t inode) const;
   // What a file open for reading keeps: its size, position and read-ahead.
   struct Reading;
   bool ReadsAhead() const;

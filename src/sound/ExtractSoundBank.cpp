@@ -9,12 +9,16 @@ namespace {
 
 constexpr std::size_t InitialDataCapacity = 2097152;
 
-// The header with one write, then the sound with one write.
-void WriteWaveFile(const std::string& path, const WaveHeader& header, const platform::FileBytes& sound) {
-  platform::BinaryFile output = platform::BinaryFile::Create(path);
-  output.Write(header.Encode());
-  output.Write(sound.Bytes());
-  output.Close();
+// The header with one write, then the sound with one write. A name that is
+// the bank itself, through a link, is refused: false, and nothing written.
+bool WriteWaveFile(const std::string& path, const SoundBankReader& bank, const WaveHeader& header,
+                   const platform::FileBytes& sound) {
+  auto output = platform::BinaryFile::CreateApartFrom(path, bank.File());
+  if (!output) return false;
+  output->Write(header.Encode());
+  output->Write(sound.Bytes());
+  output->Close();
+  return true;
 }
 
 } // namespace
@@ -30,8 +34,11 @@ bool ExtractSoundBank(const std::string& bankPath) {
     }
     if (sound->Problem == SoundProblem::CutShort) throw EInOutError(IoResult::ReadBeyondEnd);
     const auto bytes = bank.ReadSound(*sound, data);
-    WriteWaveFile(SoundFileName(bankPath, sound->Index),
-                  WaveHeader::For(sound->Header, static_cast<std::uint32_t>(sound->SoundSize)), bytes);
+    if (!WriteWaveFile(SoundFileName(bankPath, sound->Index), bank,
+                       WaveHeader::For(sound->Header, static_cast<std::uint32_t>(sound->SoundSize)), bytes)) {
+      bank.Close();
+      return false;
+    }
   }
   bank.Close();
   return true;

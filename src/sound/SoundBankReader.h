@@ -66,6 +66,7 @@ public:
 
   // How far the reading has come: the position in the bank.
   std::int64_t Position() const { return bank_.Position(); }
+  const platform::BinaryFile& File() const { return bank_; }
   void Close() { bank_.Close(); }
 
 private:

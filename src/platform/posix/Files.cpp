@@ -59,24 +59,44 @@ BinaryFile BinaryFile::OpenForReading(const std::string& path) {
   return file;
 }
 
-BinaryFile BinaryFile::Create(const std::string& path) {
-  // Most outputs are new files, which cannot be a file open for reading.
+BinaryFile BinaryFile::Create(const std::string& path) { return *CreateUnlessItIs(path, nullptr); }
+
+std::optional<BinaryFile> BinaryFile::CreateApartFrom(const std::string& path, const BinaryFile& reading) {
+  return CreateUnlessItIs(path, &reading);
+}
+
+std::optional<BinaryFile> BinaryFile::CreateUnlessItIs(const std::string& path, const BinaryFile* reading) {
+  // Most outputs are new files, which cannot be a file open for reading: one
+  // call makes them.
   const int newFile = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (newFile >= 0) {
     BinaryFile file(newFile);
     posix::NoteCreatedOutput(newFile);
     return file;
   }
-  // Something is there already, or the name is refused: this open decides.
-  // Bytes mapped from a file that it truncates are read away from it first.
-  posix::CopyAwayMappingsOf(path);
-  const int handle = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // Something is there already, or the name is refused: this open decides,
+  // and the file is cut only once it is known not to be the one read.
+  const int handle = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT, 0666);
   if (handle < 0) RaiseFromErrno(FileOperation::Create);
   BinaryFile file(handle);
+  struct stat opened {};
+  if (::fstat(handle, &opened) != 0) RaiseFromErrno();
+  if (reading != nullptr && reading->IsFile(opened.st_dev, opened.st_ino)) return std::nullopt;
+  if (S_ISREG(opened.st_mode)) {
+    // Bytes mapped from the file are read away from it before it is cut.
+    posix::CopyAwayMappingsOf(path);
+    if (::ftruncate(handle, 0) != 0) RaiseFromErrno(FileOperation::Create);
+  }
   // Writes here may change a file that is open for reading.
   Reading::InvalidateReadingsOf(handle);
   posix::NoteCreatedOutput(handle);
   return file;
+}
+
+bool BinaryFile::IsFile(dev_t device, ino_t inode) const {
+  struct stat open {};
+  if (::fstat(handle_, &open) != 0) RaiseFromErrno();
+  return open.st_dev == device && open.st_ino == inode;
 }
 
 BinaryFile::BinaryFile(int handle) : handle_(handle) {}
@@ -183,6 +203,11 @@ void BinaryFile::RequireRemaining(std::uint64_t count) const {
 // The read-ahead is given up for good when this process creates the same
 // file, and never kept where the file cannot be described.
 bool BinaryFile::MayHaveBeenRewritten() const { return !ReadsAhead(); }
+
+bool BinaryFile::IsSameFileAs(const std::string& path) const {
+  struct stat named {};
+  return ::stat(path.c_str(), &named) == 0 && IsFile(named.st_dev, named.st_ino);
+}
 
 void BinaryFile::Close() {
   const int handle = handle_;

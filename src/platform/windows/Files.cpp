@@ -74,6 +74,14 @@ BinaryFile BinaryFile::Create(const std::string& path) {
   return file;
 }
 
+// The file is asked for its identity apart from its creation: a creation
+// that opened it first and cut it after would treat hidden and system files
+// otherwise than CREATE_ALWAYS does.
+std::optional<BinaryFile> BinaryFile::CreateApartFrom(const std::string& path, const BinaryFile& reading) {
+  if (reading.IsSameFileAs(path)) return std::nullopt;
+  return Create(path);
+}
+
 BinaryFile::BinaryFile(int handle) : handle_(handle) {}
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
@@ -145,6 +153,21 @@ void BinaryFile::RequireRemaining(std::uint64_t count) const {
 }
 
 bool BinaryFile::MayHaveBeenRewritten() const { return !watch_ || watch_->Rewritten; }
+
+bool BinaryFile::IsSameFileAs(const std::string& path) const {
+  // Opened for no access at all, links followed, folders included: only
+  // the identity is asked for.
+  const HANDLE named =
+      ::CreateFileA(path.c_str(), 0, Sharing | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION namedIdentity{};
+  const bool known = ::GetFileInformationByHandle(named, &namedIdentity) != 0;
+  ::CloseHandle(named);
+  BY_HANDLE_FILE_INFORMATION openIdentity{};
+  if (::GetFileInformationByHandle(AsHandle(handle_), &openIdentity) == 0) RaiseLastError();
+  return known && namedIdentity.dwVolumeSerialNumber == openIdentity.dwVolumeSerialNumber &&
+         namedIdentity.nFileIndexHigh == openIdentity.nFileIndexHigh && namedIdentity.nFileIndexLow == openIdentity.nFileIndexLow;
+}
 
 void BinaryFile::Close() {
   const HANDLE handle = AsHandle(handle_);
