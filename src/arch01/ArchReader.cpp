@@ -90,7 +90,9 @@ void ArchReader::GoToData(const ArchEntry& file) { archive_.SetPosition(file.Rec
 
 ArchReader::StoredData ArchReader::ReadStored(const ArchEntry& file, platform::ByteBuffer& buffer) {
   if (file.Record.StoredSize < 0) return {.Problem = ArchProblem::NegativeSize};
-  return {.Bytes = platform::ReadIntoIfPresent(archive_, buffer, static_cast<std::size_t>(file.Record.StoredSize))};
+  const auto size = static_cast<std::size_t>(file.Record.StoredSize);
+  if (archive_.Remaining() < size) return {};
+  return {.Bytes = archive_.ReadBytes(buffer, size)};
 }
 
 ArchReader::StoredEnd ArchReader::ReadStoredInPieces(const ArchEntry& file, platform::ByteBuffer& buffer,

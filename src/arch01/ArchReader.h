@@ -85,12 +85,13 @@ public:
   // file's packing method.
   void GoToData(const ArchEntry& file);
 
-  // A stored entry's bytes, read from its data with one read into buffer.
-  // NegativeSize when StoredSize is; none when the archive ends first, with
-  // nothing read or set aside.
+  // A stored entry's bytes, to be written to a file: read from its data with
+  // one read into buffer, or when large left in the archive for the system
+  // to copy (see platform::FileBytes). NegativeSize when StoredSize is; none
+  // when the archive ends first, with nothing read or set aside.
   struct StoredData {
     ArchProblem Problem = ArchProblem::None;
-    std::optional<std::span<char>> Bytes;
+    std::optional<platform::FileBytes> Bytes;
   };
   StoredData ReadStored(const ArchEntry& file, platform::ByteBuffer& buffer);
 

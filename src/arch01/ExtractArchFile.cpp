@@ -50,8 +50,9 @@ std::optional<platform::BinaryFile> CreateOutput(const Extraction& work, const s
   return platform::BinaryFile::CreateApartFrom(outputPath, work.Container.File());
 }
 
-// A stored entry: its data is read in full before the file is created, so
-// that an archive cut short inside it leaves no file.
+// A stored entry: its data is read in full before the file is created (a
+// large one's pages brought in, see platform::FileBytes), so that an archive
+// cut short inside it, or a read that fails, leaves no file.
 Verdict ExtractStoredEntry(Extraction& work, const ArchEntry& entry, const std::string& outputPath) {
   const auto stored = work.Archive.ReadStored(entry, work.Input);
   if (stored.Problem != ArchProblem::None) return Verdict::Refused;

@@ -38,7 +38,7 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
       bundle.Close();
       return false;
     }
-    output->Write(data.Bytes());
+    output->Write(data);
     output->Close();
   }
   bundle.Close();

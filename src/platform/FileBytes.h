@@ -5,15 +5,18 @@
 
 namespace platform {
 
+class BinaryFile;
+
 // Bytes read from a file to be written to another, as BinaryFile::ReadBytes
-// gives them. In the POSIX build a large run is the file's own pages, mapped
-// and brought in rather than copied into a buffer, which spares the copy
-// that a read makes. Such bytes stay as they were read also when this process
-// creates the same file anew: they are then copied away first, and so
-// Bytes() is to be asked for again after any file was created. No code of
-// this process touches mapped pages, only the system does: a file cut
-// shorter meanwhile by another process fails the write that takes them, not
-// the process.
+// gives them and BinaryFile::Write takes them. In the POSIX build a large run
+// stays in the file it was read from: its pages were brought in, a window at
+// a time, when it was read, so that a read that fails does so then, and the
+// system copies them from that file into the output file when they are
+// written, with no copy through this process's memory and no memory that
+// follows the run's size. Such bytes stay as they were read also when this
+// process creates the same file anew: they are then read into memory of
+// their own first. A file cut shorter meanwhile by another process fails the
+// write that takes them, as a read would ("Read beyond end of file").
 class FileBytes {
 public:
   explicit FileBytes(std::span<const char> read);
@@ -23,15 +26,15 @@ public:
   FileBytes& operator=(const FileBytes&) = delete;
   ~FileBytes();
 
-  std::span<const char> Bytes() const;
-
-  // The pages of a mapped run; the POSIX build's own.
-  struct Mapping;
-  explicit FileBytes(std::unique_ptr<Mapping> mapping);
+  // A run left in the file it was read from; the POSIX build's own.
+  struct Run;
+  explicit FileBytes(std::unique_ptr<Run> run);
 
 private:
+  friend class BinaryFile;
+
   std::span<const char> read_;
-  std::unique_ptr<Mapping> mapping_;
+  std::unique_ptr<Run> run_;
 };
 
 } // namespace platform

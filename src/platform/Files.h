@@ -69,10 +69,12 @@ public:
   // Reads count bytes from the position on, to be written to another file,
   // with the outcomes of ReadInto(*this, buffer, count): a read of fewer
   // bytes than remain fails before anything is read or set aside. A large
-  // run may come mapped rather than in buffer: see FileBytes.
+  // run may stay in this file rather than come in buffer: see FileBytes.
   FileBytes ReadBytes(ByteBuffer& buffer, std::size_t count);
   // Writes exactly bytes.size() bytes; fewer is "Disk full".
   void Write(std::span<const char> bytes);
+  // Writes bytes that ReadBytes gave, with the outcomes of the write above.
+  void Write(const FileBytes& bytes);
   // Sets the position; a negative one fails.
   void SetPosition(std::int32_t position);
   std::int64_t Position() const;

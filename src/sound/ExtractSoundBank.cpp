@@ -16,7 +16,7 @@ bool WriteWaveFile(const std::string& path, const SoundBankReader& bank, const W
   auto output = platform::BinaryFile::CreateApartFrom(path, bank.File());
   if (!output) return false;
   output->Write(header.Encode());
-  output->Write(sound.Bytes());
+  output->Write(sound);
   output->Close();
   return true;
 }

@@ -9,6 +9,7 @@
 #include "arch01/WorkerPool.h"
 #include "failures/Failures.h"
 #include "support/TempFolder.h"
+#include "support/WrittenBytes.h"
 #include "writers/ArchWriter.h"
 #include "writers/DamagedStreams.h"
 
@@ -35,6 +36,7 @@ Transcript WalkThrough(Walk& walk, const std::function<ChunkRunEnd(const ArchEnt
                                                                    const ContentSink&, const ChunkNote&)>& readChunks) {
   Transcript lines;
   platform::ByteBuffer input(0), output(0);
+  TempFolder folder; // where stored entries are written
   try {
     for (ArchStep step = walk.Next(); step.What != ArchStep::Kind::End; step = walk.Next()) {
       if (step.What == ArchStep::Kind::Folder) {
@@ -47,7 +49,12 @@ Transcript WalkThrough(Walk& walk, const std::function<ChunkRunEnd(const ArchEnt
       walk.GoToData(file);
       if (file.Record.PackMethod == ArchFileEntry::Stored) {
         const auto stored = walk.ReadStored(file, input);
-        lines.push_back(stored.Bytes ? "stored " + std::string(stored.Bytes->begin(), stored.Bytes->end()) : "stored none");
+        if (!stored.Bytes) {
+          lines.push_back("stored none");
+          continue;
+        }
+        const std::string bytes = WrittenBytes(*stored.Bytes, folder / ("stored" + std::to_string(file.Index)));
+        lines.push_back(Line("stored", bytes.size(), std::hash<std::string>()(bytes)));
       } else if (file.Record.PackMethod == ArchFileEntry::Chunked) {
         const auto end = readChunks(
             file, input, output,
@@ -118,8 +125,12 @@ std::vector<Case> Cases() {
                    {.Name = "c",
                     .Files = {ChunkedFile("..\\refused", Chunks(40, 2)),
                               ChunkedFile("negative", {RawChunk("ok"), {4, -4, "abcd"}}), ChunkedFile("c4", Chunks(50, 3))}}}});
-  const std::string cutLater = MakeArch(OneFolder("d", {ChunkedFile("c1", Chunks(60, 4)), StoredFile("s", "stored"),
-                                                        ChunkedFile("c2", Chunks(70, 5)), ChunkedFile("c3", Chunks(80, 2))}));
+  // A stored file large enough to be left in the archive for the system to
+  // copy, where the system does.
+  const std::string largeStored = NoisyBytes(400000);
+  const std::string cutLater =
+      MakeArch(OneFolder("d", {ChunkedFile("c1", Chunks(60, 4)), StoredFile("s", "stored"), StoredFile("large", largeStored),
+                               ChunkedFile("c2", Chunks(70, 5)), ChunkedFile("c3", Chunks(80, 2))}));
   const std::string far =
       MakeArch(OneFolder("d", {ChunkedFile("c1", Chunks(90, 3)),
                                {.Name = "far", .PackMethod = 9, .Data = ChunkRun(Chunks(0, 1)), .DataOffset = -8},
@@ -131,14 +142,17 @@ std::vector<Case> Cases() {
   // finds the file cut short.
 #ifdef _WIN32
   const std::string cutAfterOpen = runEnd(ChunkRunEnd::CutShort);
+  const std::string cutInsideStored = "stored none";
 #else
   const std::string cutAfterOpen = beyond;
+  const std::string cutInsideStored = beyond;
 #endif
   return {
       {"files of every kind, problems among them", many, std::nullopt, runEnd(ChunkRunEnd::NegativeSize)},
       {"cut short inside the last file", many.substr(0, many.size() - 150000), std::nullopt, runEnd(ChunkRunEnd::CutShort)},
       {"cut after the open, inside a later file's chunk", cutLater, cutLater.size() - 250000, cutAfterOpen},
       {"cut after the open, inside the first file's chunk", cutLater, 300000, cutAfterOpen},
+      {"cut after the open, inside a large stored file", cutLater, cutLater.find(largeStored) + 200000, cutInsideStored},
       {"a later file's data at 2^31", far, std::nullopt, "raised EInOutError: " + IoResultMessage(131)},
   };
 }

@@ -51,6 +51,9 @@ TEST(Velkor, TheTwoChunkRunPadsEachChunkToAMultipleOfFour) {
 
 TEST(Velkor, ExtractsFoldersAndEntries) {
   const std::string big = NoisyBytes(70000);
+  // Large enough to be left in the archive for the system to copy, where
+  // the system does, over several windows of pages.
+  const std::string large = NoisyBytes(3000001);
   const std::string stream = ZlibStream(Repetitive);
   const Case cases[] = {
       {"no folders: nothing, not even out", MakeArch({}), {}},
@@ -73,12 +76,13 @@ TEST(Velkor, ExtractsFoldersAndEntries) {
        {{"out/", ""}, {"out/x", "1"}, {"out/p/", ""}, {"out/p/q/", ""}, {"out/p/q/y", "2"}, {"out/p/q/w", "3"}}},
       {"stored entries; the later of two records with one path wins",
        MakeArch(OneFolder("s", {StoredFile("empty", ""), StoredFile("big", big), StoredFile("small", "small"),
-                                StoredFile("twice", "first"), StoredFile("twice", "later")})),
+                                StoredFile("large", large), StoredFile("twice", "first"), StoredFile("twice", "later")})),
        {{"out/", ""},
         {"out/s/", ""},
         {"out/s/empty", ""},
         {"out/s/big", big},
         {"out/s/small", "small"},
+        {"out/s/large", large},
         {"out/s/twice", "later"}}},
       {"a run stops at ChunkRunSize 0, 20, 21, 36",
        MakeArch(OneFolder("r", {ChunkedFile("r0", TwoChunks, 0), ChunkedFile("r20", TwoChunks, 20),
@@ -204,6 +208,7 @@ TEST(Velkor, FailuresEndWithTheReport) {
   // "d\0f\0" is the pool; the file table lies at 52..83, the folder table at 84..99.
   const std::string small = MakeArch(OneFolder("d", {StoredFile("f", "data")}));
   const std::string twoStored = MakeArch(OneFolder("d", {StoredFile("x", "xx"), StoredFile("y", "yyyy")}));
+  const std::string largeLast = MakeArch(OneFolder("d", {StoredFile("x", "xx"), StoredFile("y", NoisyBytes(3000001))}));
   const std::string twoChunks = MakeArch(OneFolder("d", {ChunkedFile("c", TwoChunks)}));
   const std::string twoRaw = MakeArch(OneFolder("d", {ChunkedFile("c", {RawChunk("ab"), RawChunk("cd")})}));
   const Tree d{{"out/", ""}, {"out/d/", ""}};
@@ -223,6 +228,7 @@ TEST(Velkor, FailuresEndWithTheReport) {
       {"a file table of 2^31 - 32 bytes", MakeArch({.Folders = {{.Name = "d"}}, .FileCount = 0x03FFFFFF}), beyond, {}},
       {"a folder table of 2^31 - 16 bytes", MakeArch({.Folders = {{.Name = "d"}}, .FolderCount = 0x07FFFFFF}), beyond, {}},
       {"stored data past the end", twoStored.substr(0, twoStored.size() - 1), beyond, With(d, {{"out/d/x", "xx"}})},
+      {"large stored data past the end", largeLast.substr(0, largeLast.size() - 1), beyond, With(d, {{"out/d/x", "xx"}})},
       {"a StoredSize far past the end", MakeArch(OneFolder("d", {{.Name = "f", .Data = "x", .StoredSize = 0x7FFFFFFF}})), beyond,
        d},
       {"cut inside the second chunk", twoChunks.substr(0, twoChunks.size() - 3), beyond, With(d, {{"out/d/c", Sixty4}})},

@@ -5,6 +5,7 @@
 #include "support/FileTree.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+#include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
 #include "writers/ByteWriter.h"
 
@@ -99,6 +100,17 @@ TEST_F(Tobrel, NamesMakeTheirFoldersAndLaterEntriesWin) {
                               {"out/one/g", "g"},
                               {"out/one/two/", ""},
                               {"out/one/two/f.txt", "small"}}));
+}
+
+TEST_F(Tobrel, LargeEntriesArriveWhole) {
+  // Large enough to be left in the bundle for the system to copy, where the
+  // system does, over several windows of pages, from odd offsets, with a
+  // small entry between them.
+  const std::string first = NoisyBytes(3000001), last = NoisyBytes(2500003).substr(3);
+  const std::string bundle = MakeBundle({.Entries = {{"first", first}, {"small", "s"}, {"last", last}}});
+  Put("a.bndl", bundle);
+  EXPECT_EQ(Run({"a.bndl", "out"}).ExitCode, 0);
+  EXPECT_EQ(Contents(), (Tree{{"a.bndl", bundle}, {"out/", ""}, {"out/first", first}, {"out/small", "s"}, {"out/last", last}}));
 }
 
 TEST_F(Tobrel, EmptyBundlesSucceedWithoutCreatingAnything) {

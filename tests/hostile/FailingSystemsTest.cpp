@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,13 +11,15 @@
 #include "support/TempFolder.h"
 #include "support/ThreadCounts.h"
 #include "writers/ArchWriter.h"
+#include "writers/BundleWriter.h"
 
 // Real faults of the system under the real programs: a full file system, a
 // folder the user may not write, an address space too small, too few file
 // handles, a zlib without memory for a stream, and standard output that
 // cannot be written. Each run must end in the failure report and exit code 1,
 // with the files written before the fault intact. A fault that this machine
-// cannot make skips its test and says why.
+// cannot make skips its test and says why. An entry larger than the address
+// space is no fault: it takes no memory of its size.
 
 namespace {
 
@@ -146,17 +149,55 @@ TEST(FailingSystems, AFolderTheUserMayNotWriteIsAccessDenied) {
 TEST(FailingSystems, AnAddressSpaceTooSmallIsOutOfMemory) {
   if (UnderSanitizers)
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows; run this on a build without them";
-  // The tools start in far less than 200 MiB; the last entry needs 300 MB.
-  const auto small = AllScenarios(64);
-  const auto large = AllScenarios(300'000'000);
-  for (std::size_t i = 0; i < large.size(); ++i) {
-    const FaultScenario& scenario = large[i];
+  // The tools start in far less than 200 MiB. What still takes memory as
+  // large as the container declares, before any entry: velkor's name pool
+  // and tobrel's name table, of 300 MB each, with a hole as large behind
+  // them so that the read could succeed.
+  constexpr std::uint32_t Large = 300'000'000;
+  std::vector<FaultScenario> scenarios = {ArchScenario(Large), BundleScenario(Large)};
+  scenarios[0].Head = MakeArch({.Folders = {{.Name = "", .Files = {StoredFile("a", "x")}}}, .StringPoolSize = Large});
+  scenarios[1].Head = MakeBundle({.Entries = {{"a", "x"}}, .NameTableSize = Large});
+  for (const auto& scenario : scenarios) {
     TempFolder folder;
     PutContainer(scenario, folder / scenario.Container);
     const auto result = RunLimited("-v 204800", scenario, folder.Path());
     ExpectReport(result, scenario, scenario.Container, "EOutOfMemory", "Out of memory.");
-    ExpectWrittenBeforeTheFault(OutputsBeside(scenario, folder.Path(), folder / scenario.Container), ReferenceOutputs(small[i]),
-                                scenario, false);
+    EXPECT_EQ(OutputsBeside(scenario, folder.Path(), folder / scenario.Container), Tree{}) << scenario.Program;
+  }
+}
+
+// Whether the file holds header, then count zero bytes, and nothing more;
+// read a piece at a time, so that a large file is never held in memory.
+bool HoldsHeaderThenZeros(const std::filesystem::path& path, const std::string& header, std::uint64_t count) {
+  std::ifstream file(path, std::ios::binary);
+  std::string piece(header.size(), '\0');
+  if (!file.read(piece.data(), static_cast<std::streamsize>(piece.size())) || piece != header) return false;
+  piece.assign(std::size_t{1} << 20, '\0');
+  while (file.read(piece.data(), static_cast<std::streamsize>(piece.size())) || file.gcount() > 0) {
+    const auto got = static_cast<std::size_t>(file.gcount());
+    if (got > count || piece.find_first_not_of('\0') < got) return false;
+    count -= got;
+  }
+  return count == 0;
+}
+
+TEST(FailingSystems, AnEntryLargerThanTheAddressSpaceIsWrittenWhole) {
+  if (UnderSanitizers)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit allows; run this on a build without them";
+  // An entry of 300 MB takes no memory of its size: in an address space of
+  // 200 MiB, where it could not be read into memory, each tool writes it
+  // whole after the entries before it.
+  for (const auto& scenario : AllScenarios(300'000'000)) {
+    TempFolder folder;
+    PutContainer(scenario, folder / scenario.Container);
+    const auto result = RunLimited("-v 204800", scenario, folder.Path());
+    EXPECT_EQ(result.StandardOutput, Banner(scenario.Title) + "Extracting: " + scenario.Container + "\nExtracting finished...\n")
+        << scenario.Program;
+    EXPECT_EQ(result.StandardError, "") << scenario.Program;
+    EXPECT_EQ(result.ExitCode, 0) << scenario.Program;
+    EXPECT_TRUE(HoldsHeaderThenZeros(folder / scenario.LastOutput, scenario.LastHeader, scenario.LastSize)) << scenario.Program;
+    std::filesystem::remove(folder / scenario.LastOutput);
+    EXPECT_EQ(OutputsBeside(scenario, folder.Path(), folder / scenario.Container), scenario.FirstOutputs) << scenario.Program;
   }
 }
 

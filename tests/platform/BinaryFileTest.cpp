@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "failures/Failures.h"
 #include "platform/Files.h"
 #include "support/FileTree.h"
 #include "support/TempFolder.h"
+#include "support/WrittenBytes.h"
 
 // A file open for reading reads ahead and keeps its position and size itself;
 // every call must still give what the same call to the system would.
@@ -145,12 +148,14 @@ TEST(BinaryFile, ReadsSeeWhatThisProcessWritesToTheSameFile) {
 }
 
 TEST(BinaryFile, BytesReadForWritingStayAsReadWhenTheFileIsCreatedAgain) {
-  // Runs small and large (a large one may be mapped), at a page boundary and
-  // off it; then a file is created under a new name, or over the one read
-  // under its own name, a hard link or a symbolic link.
-  constexpr std::size_t Size = 700000;
+  // Runs small and large (a large one may be left in the file for the
+  // system to copy; the largest spans several of the windows its pages are
+  // brought in by), at a page boundary and off it; then a file is created
+  // under a new name, or over the one read under its own name, a hard link
+  // or a symbolic link, and the bytes are written to it, then to another.
+  constexpr std::size_t Size = 2700000;
   const std::string content = Pattern(Size);
-  for (const std::size_t count : {std::size_t{1000}, std::size_t{300000}}) {
+  for (const std::size_t count : {std::size_t{1000}, std::size_t{300000}, std::size_t{2500001}}) {
     for (const std::int32_t position : {0, 4097}) {
       for (const std::string name : {"new", "f", "hard", "soft"}) {
         const std::string what = std::to_string(count) + " at " + std::to_string(position) + ", then " + name;
@@ -166,11 +171,8 @@ TEST(BinaryFile, BytesReadForWritingStayAsReadWhenTheFileIsCreatedAgain) {
         const std::string expected = content.substr(start, count);
         EXPECT_EQ(file.Position(), static_cast<std::int64_t>(start + count)) << what;
         EXPECT_EQ(Read(file, 5), content.substr(start + count, 5)) << what;
-        platform::BinaryFile output = platform::BinaryFile::Create((folder / name).string());
-        output.Write(read.Bytes());
-        output.Close();
-        EXPECT_EQ(std::string(read.Bytes().begin(), read.Bytes().end()), expected) << what;
-        EXPECT_EQ(ReadFileBytes(folder / name), expected) << what;
+        EXPECT_EQ(WrittenBytes(read, folder / name), expected) << what;
+        EXPECT_EQ(WrittenBytes(read, folder / "again"), expected) << what;
       }
     }
   }
@@ -178,15 +180,61 @@ TEST(BinaryFile, BytesReadForWritingStayAsReadWhenTheFileIsCreatedAgain) {
 
 TEST(BinaryFile, BytesReadForWritingFailAsAReadWould) {
   // Beyond the end as the file was opened, and beyond its end after it was
-  // cut shorter since: the read fails, and no bytes are given.
-  for (const bool cutAfterOpen : {false, true}) {
+  // cut shorter since, in the first window of pages brought in or a later
+  // one: the read fails, and no bytes are given.
+  struct Case {
+    const char* What;
+    std::size_t Opened, Cut, Count;
+  };
+  const Case cases[] = {
+      {"beyond the end as opened", 200000, 200000, 300000},
+      {"cut shorter since, inside the first window", 600000, 200000, 300000},
+      {"cut shorter since, inside a later window", 3000000, 2500000, 2900000},
+  };
+  for (const auto& c : cases) {
     TempFolder folder;
-    WriteFileBytes(folder / "f", Pattern(cutAfterOpen ? 600000 : 200000));
+    WriteFileBytes(folder / "f", Pattern(c.Opened));
     platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
-    if (cutAfterOpen) std::filesystem::resize_file(folder / "f", 200000);
+    std::filesystem::resize_file(folder / "f", c.Cut);
     platform::ByteBuffer buffer(0);
     file.SetPosition(4096);
-    EXPECT_EQ(CodeOf([&] { file.ReadBytes(buffer, 300000); }), IoResult::ReadBeyondEnd) << cutAfterOpen;
+    EXPECT_EQ(CodeOf([&] { file.ReadBytes(buffer, c.Count); }), IoResult::ReadBeyondEnd) << c.What;
+  }
+}
+
+TEST(BinaryFile, BytesReadForWritingGoIntoFilesOfEveryKind) {
+  // A large run, written into a file of the same file system, of another
+  // one (the memory file system, where there is one), and into devices that
+  // the system copies into in fewer ways or none: it arrives whole, or fails
+  // as a write of it would.
+  TempFolder folder;
+  const std::string content = Pattern(1500000);
+  WriteFileBytes(folder / "f", content);
+  struct Case {
+    std::filesystem::path Output;
+    bool Regular;
+    std::int32_t Code;
+  };
+  std::vector<Case> cases = {{folder / "out", true, 0}, {"/dev/null", false, 0}, {"/dev/full", false, IoResult::DiskFull}};
+  struct stat here {};
+  struct stat memory {};
+  if (::stat(folder.Path().c_str(), &here) == 0 && ::stat("/dev/shm", &memory) == 0 && here.st_dev != memory.st_dev)
+    cases.push_back({"/dev/shm/tools-test-" + std::to_string(::getpid()), true, 0});
+  for (const auto& c : cases) {
+    platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
+    platform::ByteBuffer buffer(0);
+    file.SetPosition(4097);
+    const platform::FileBytes read = file.ReadBytes(buffer, 1400000);
+    EXPECT_EQ(CodeOf([&] {
+                platform::BinaryFile output = platform::BinaryFile::Create(c.Output.string());
+                output.Write(read);
+                output.Close();
+              }),
+              c.Code)
+        << c.Output;
+    if (!c.Regular) continue;
+    EXPECT_EQ(ReadFileBytes(c.Output), content.substr(4097, 1400000)) << c.Output;
+    std::filesystem::remove(c.Output);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "failures/Failures.h"
-#include "platform/posix/IoResultCodes.h"
+#include "platform/posix/ReadingAt.h"
 
 namespace platform {
 
@@ -21,26 +21,6 @@ constexpr std::size_t WindowSize = 128 * 1024;
 // behind small headers (sounds, big entries) comes in turns, and bytes read
 // ahead into the window cost one more copy when the large read takes them.
 constexpr std::size_t ShortReadAhead = 4 * 1024;
-
-ssize_t ReadAtRetrying(int handle, char* bytes, std::size_t count, std::int64_t position) {
-  ssize_t got;
-  do {
-    got = ::pread(handle, bytes, count, position);
-  } while (got < 0 && errno == EINTR);
-  return got;
-}
-
-// One read of exactly bytes.size() bytes at position, with the outcomes of a
-// plain read there.
-void ReadExactlyAt(int handle, std::span<char> bytes, std::int64_t position) {
-  while (!bytes.empty()) {
-    const ssize_t got = ReadAtRetrying(handle, bytes.data(), bytes.size(), position);
-    if (got < 0) throw EInOutError(posix::IoResultFromErrno(errno));
-    if (got == 0) throw EInOutError(IoResult::ReadBeyondEnd);
-    bytes = bytes.subspan(static_cast<std::size_t>(got));
-    position += got;
-  }
-}
 
 } // namespace
 
@@ -77,7 +57,7 @@ void BinaryFile::Reading::Read(std::span<char> bytes) {
     if (bytes.size() >= WindowSize || !FillWindow(ahead)) {
       // Straight into the caller's memory; a refused read ahead is repeated
       // as the exact read, which fails as it would have.
-      ReadExactlyAt(Handle, bytes, Position);
+      posix::ReadExactlyAt(Handle, bytes, Position);
       Position += static_cast<std::int64_t>(bytes.size());
       lastReadDirect_ = true;
       return;
@@ -98,7 +78,7 @@ void BinaryFile::Reading::Invalidate() {
 }
 
 bool BinaryFile::Reading::FillWindow(std::size_t count) {
-  const ssize_t got = ReadAtRetrying(Handle, window_.get(), count, Position);
+  const ssize_t got = posix::ReadAtRetrying(Handle, window_.get(), count, Position);
   if (got < 0) return false;
   windowStart_ = Position;
   windowLength_ = static_cast<std::size_t>(got);

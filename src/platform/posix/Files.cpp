@@ -10,10 +10,12 @@
 #include "platform/OperatingSystem.h"
 #include "platform/Paths.h"
 #include "platform/Reading.h"
+#include "platform/posix/CopyBySystem.h"
 #include "platform/posix/CreatedOutputs.h"
-#include "platform/posix/FileMapping.h"
 #include "platform/posix/FileReading.h"
+#include "platform/posix/FileRun.h"
 #include "platform/posix/IoResultCodes.h"
+#include "platform/posix/ReadingAt.h"
 
 namespace platform {
 
@@ -83,8 +85,8 @@ std::optional<BinaryFile> BinaryFile::CreateUnlessItIs(const std::string& path, 
   if (::fstat(handle, &opened) != 0) RaiseFromErrno();
   if (reading != nullptr && reading->IsFile(opened.st_dev, opened.st_ino)) return std::nullopt;
   if (S_ISREG(opened.st_mode)) {
-    // Bytes mapped from the file are read away from it before it is cut.
-    posix::CopyAwayMappingsOf(path);
+    // Bytes left in the file are read away from it before it is cut.
+    posix::CopyAwayRunsOf(path);
     if (::ftruncate(handle, 0) != 0) RaiseFromErrno(FileOperation::Create);
   }
   // Writes here may change a file that is open for reading.
@@ -135,21 +137,41 @@ void BinaryFile::Read(std::span<char> bytes) {
   }
 }
 
-// Runs at least this large are mapped rather than read: 1 GiB of entries of
-// 16 KiB to 8 MiB written to new files took 0.30 s mapped and 0.40 to 0.45 s
-// read into a buffer, which costs one more copy of each byte. Below, the
-// calls that map a run cost more than its copy.
-constexpr std::size_t MapFrom = std::size_t{256} << 10;
+// Runs at least this large stay in the file, to be copied by the system,
+// rather than read into a buffer, which costs one more copy of each byte.
+// Below, the calls that bring a run's pages in and have it copied cost more
+// than the copy they spare.
+constexpr std::size_t CopiedBySystemFrom = std::size_t{256} << 10;
 
 FileBytes BinaryFile::ReadBytes(ByteBuffer& buffer, std::size_t count) {
-  if (count >= MapFrom && ReadsAhead()) {
-    RequireRemaining(count);
-    if (auto mapping = FileBytes::Mapping::Of(handle_, reading_->Device, reading_->Inode, reading_->Position, count)) {
-      reading_->Position += static_cast<std::int64_t>(count);
-      return FileBytes(std::move(mapping));
-    }
+  if (count < CopiedBySystemFrom || !ReadsAhead()) return FileBytes(ReadInto(*this, buffer, count));
+  RequireRemaining(count);
+  auto run = FileBytes::Run::Of(handle_, reading_->Device, reading_->Inode, reading_->Position, count, buffer);
+  reading_->Position += static_cast<std::int64_t>(count);
+  return FileBytes(std::move(run));
+}
+
+void BinaryFile::Write(const FileBytes& bytes) {
+  if (!bytes.run_) {
+    Write(bytes.read_);
+    return;
   }
-  return FileBytes(ReadInto(*this, buffer, count));
+  const FileBytes::Run& run = *bytes.run_;
+  if (const auto readAway = run.ReadAway()) {
+    Write(*readAway);
+    return;
+  }
+  std::size_t done = posix::CopyBySystem(run.Handle, run.Position, run.Count, handle_);
+  if (done == run.Count) return;
+  // What the system will not copy into this file comes through memory, a
+  // piece at a time.
+  ByteBuffer piece(std::min(run.Count - done, ReadPieceSize));
+  while (done < run.Count) {
+    const auto bytesRead = piece.First(std::min(run.Count - done, piece.Capacity()));
+    posix::ReadExactlyAt(run.Handle, bytesRead, run.Position + static_cast<std::int64_t>(done));
+    Write(bytesRead);
+    done += bytesRead.size();
+  }
 }
 
 // At most this much goes into one write call. For a larger call the kernel

@@ -114,7 +114,8 @@ void BinaryFile::Read(std::span<char> bytes) {
   }
 }
 
-// Every run is read into the buffer: the Windows build maps none.
+// Every run is read into the buffer: the Windows build leaves none in the
+// file.
 FileBytes BinaryFile::ReadBytes(ByteBuffer& buffer, std::size_t count) { return FileBytes(ReadInto(*this, buffer, count)); }
 
 void BinaryFile::Write(std::span<const char> bytes) {
@@ -126,6 +127,8 @@ void BinaryFile::Write(std::span<const char> bytes) {
     bytes = bytes.subspan(put);
   }
 }
+
+void BinaryFile::Write(const FileBytes& bytes) { Write(bytes.read_); }
 
 void BinaryFile::SetPosition(std::int32_t position) {
   // The position goes to the system as the signed 32-bit value it is: a

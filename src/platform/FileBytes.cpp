@@ -1,16 +1,18 @@
 #include "platform/FileBytes.h"
 
+// The run a FileBytes may hold is each system's own.
+#ifdef _WIN32
+#include "platform/windows/FileRun.h"
+#else
+#include "platform/posix/FileRun.h"
+#endif
+
 namespace platform {
 
-// The Windows build reads every run into the caller's buffer: it maps none.
-struct FileBytes::Mapping {};
-
 FileBytes::FileBytes(std::span<const char> read) : read_(read) {}
-FileBytes::FileBytes(std::unique_ptr<Mapping> mapping) : mapping_(std::move(mapping)) {}
+FileBytes::FileBytes(std::unique_ptr<Run> run) : run_(std::move(run)) {}
 FileBytes::FileBytes(FileBytes&& other) noexcept = default;
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept = default;
 FileBytes::~FileBytes() = default;
-
-std::span<const char> FileBytes::Bytes() const { return read_; }
 
 } // namespace platform
