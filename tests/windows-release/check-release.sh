@@ -8,7 +8,11 @@
 # the files, the PATH entry and the list's entry are gone. The win32
 # installer is tried in the 64-bit prefix as well, where it belongs in
 # Program Files (x86). Each program's output must be what the Linux build's
-# program writes, byte for byte.
+# program writes, byte for byte. On a machine that cannot run 32-bit x86
+# programs (scripts/x86-32-runs.sh tells), Wine's 32-bit side cannot start:
+# there the 32-bit half, everything that runs the win32 release's programs,
+# is skipped with the reason, and only the win32 zip file's contents and
+# the installer's presence are checked.
 # Usage: tests/windows-release/check-release.sh RELEASE LINUX-BIN
 #   RELEASE    the folder scripts/windows-release.sh fills (build-release)
 #   LINUX-BIN  the Linux build's programs (build/bin): make-examples, and
@@ -17,6 +21,7 @@ set -euo pipefail
 
 release=$(realpath "$1")
 linux_bin=$(realpath "$2")
+x86_32_probe=$(realpath "$(dirname "$0")/../../scripts/x86-32-runs.sh")
 package=data-file-tools
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'$package
 
@@ -117,9 +122,8 @@ registry_value() {
   wine reg query "$1" /v "$2" ${3:+"$3"} 2>/dev/null | tr -d '\r' | sed -n "s/^    $2    REG_[A-Z_]*    //p"
 }
 
-# check_zip SYSTEM: unpacks the zip file of SYSTEM and runs each program from
-# it on an example container.
-check_zip() {
+# unpack_zip SYSTEM: unpacks the zip file of SYSTEM and checks the files in it.
+unpack_zip() {
   local system=$1 name=$package-$version-$1
   local folder=$system/$name
   unzip -q "$release/$name.zip" -d "$system" || fail "$name.zip does not unpack"
@@ -133,7 +137,14 @@ check_zip() {
     grep -q "<title>${program^^}(1)</title>" "$folder/manual/$program.html" ||
       fail "$name.zip: manual/$program.html is not $program's manual page"
   done
+}
 
+# check_zip SYSTEM: unpacks the zip file of SYSTEM and runs each program from
+# it on an example container.
+check_zip() {
+  local system=$1 name=$package-$version-$1
+  local folder=$system/$name
+  unpack_zip "$system"
   runs "$name velkor.exe" "$(banner velkor)"$'\nExtracting: examples\\archives\\game.arch01\nExtracting finished...' \
     wine "$folder/velkor.exe" 'examples\archives\game.arch01' "$system\\velkor"
   same_tree expected/velkor "$system/velkor" "$name velkor.exe"
@@ -246,17 +257,31 @@ check_long_path() {
   [[ $(registry_value 'HKCU\Environment' Path) == "$path" ]] || fail "$name: uninstall.exe changed a PATH too long for it"
 }
 
+x86_32=0
+x86_32_skipped=$(bash "$x86_32_probe") || x86_32=$?
+((x86_32 <= 1)) || exit 1
+
 new_prefix 64 win64
 check_zip win64
 check_installer win64 'C:\Program Files\data-file-tools' /reg:64 'C:\tools;%USERPROFILE%\bin'
-check_installer win32 'C:\Program Files (x86)\data-file-tools' /reg:32 ''
-new_prefix 32 win32
-check_zip win32
-check_installer win32 'C:\Program Files\data-file-tools' /reg:32 'C:\tools;'
-check_long_path win32 'C:\Program Files\data-file-tools'
+if ((x86_32 == 0)); then
+  check_installer win32 'C:\Program Files (x86)\data-file-tools' /reg:32 ''
+  new_prefix 32 win32
+  check_zip win32
+  check_installer win32 'C:\Program Files\data-file-tools' /reg:32 'C:\tools;'
+  check_long_path win32 'C:\Program Files\data-file-tools'
+else
+  echo "The 32-bit half of the check is skipped: $x86_32_skipped."
+  unpack_zip win32
+  [[ -f $release/$package-$version-win32-setup.exe ]] || fail "no $package-$version-win32-setup.exe in $release"
+fi
 
 if ((failures)); then
   echo "failed checks of the Windows release: $failures" >&2
   exit 1
 fi
-echo "The Windows release $version works under Wine: zip files and installers, 64-bit and 32-bit."
+if ((x86_32 == 0)); then
+  echo "The Windows release $version works under Wine: zip files and installers, 64-bit and 32-bit."
+else
+  echo "The Windows release $version works under Wine, 64-bit: zip file and installer; the 32-bit half skipped: $x86_32_skipped."
+fi
