@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "WindowsRuns.h"
@@ -14,7 +15,8 @@
 // The main paths of each tool on Windows: stored names with "\" as their
 // separator, entries byte-exact, names with a ".." part refused without a
 // byte written outside the output folder, and the sound files beside the
-// bank under its whole path.
+// bank under its whole path; an output that would be the container
+// refuses it.
 
 namespace {
 
@@ -126,8 +128,8 @@ TEST(WindowsVelkor, DamagedChunksAreWrittenAsFarAsTheyGo) {
 
 TEST(WindowsVelkor, SeveralThreadsWriteWhatOneWrites) {
   // Files of many chunks, inflated ahead on several threads: the same files
-  // and lines as with one, also when an output is the archive itself and
-  // what was read ahead of it is stale.
+  // and lines as with one, also when an output would be the archive itself
+  // and the archive is refused with chunks read ahead of it.
   const std::string noisy = NoisyBytes(70000);
   std::vector<ArchChunk> chunks;
   std::string content;
@@ -138,7 +140,7 @@ TEST(WindowsVelkor, SeveralThreadsWriteWhatOneWrites) {
   }
   const std::string many =
       MakeArch(OneFolder("d", {ChunkedFile("a", chunks), StoredFile("s", "stored"), ChunkedFile("b", chunks)}));
-  const std::string overwritten =
+  const std::string ownName =
       MakeArch(OneFolder("", {ChunkedFile("a", chunks), ChunkedFile("x.arch01", chunks), ChunkedFile("b", chunks)}));
   const struct {
     const char* What;
@@ -152,7 +154,7 @@ TEST(WindowsVelkor, SeveralThreadsWriteWhatOneWrites) {
        "x.arch01 out",
        true,
        {{"x.arch01", many}, {"out/", ""}, {"out/d/", ""}, {"out/d/a", content}, {"out/d/s", "stored"}, {"out/d/b", content}}},
-      {"its own name in chunks, after a file of many", overwritten, "x.arch01", false, {{"a", content}, {"x.arch01", ""}}},
+      {"its own name in chunks, after a file of many", ownName, "x.arch01", false, {{"a", content}, {"x.arch01", ownName}}},
   };
   for (const auto& c : cases) {
     const auto run = RunWithOneThreadAndSeveral(c.What, [&] {
@@ -162,9 +164,9 @@ TEST(WindowsVelkor, SeveralThreadsWriteWhatOneWrites) {
       extraction.Files = TreeContents(folder.Path());
       return extraction;
     });
-    const std::string started = Console("velkor", {"Extracting: x.arch01"});
-    EXPECT_EQ(run.Result.StandardOutput, c.Extracted ? Done("velkor", "x.arch01", true) : started) << c.What;
-    EXPECT_EQ(run.Result.ExitCode, c.Extracted ? 0 : 1) << c.What << ": " << run.Result.StandardError;
+    EXPECT_EQ(run.Result.StandardOutput, Done("velkor", "x.arch01", c.Extracted)) << c.What;
+    EXPECT_EQ(run.Result.StandardError, "") << c.What;
+    EXPECT_EQ(run.Result.ExitCode, 0) << c.What;
     EXPECT_EQ(run.Files, c.Written) << c.What;
   }
 }
@@ -191,6 +193,49 @@ TEST(WindowsMiskan, WritesEachSoundBesideTheBankUnderItsWholePath) {
     for (std::size_t i = 0; i < sounds.size(); ++i)
       expected[path + std::to_string(i) + ".wav"] = WaveFile(sounds[i]);
     EXPECT_EQ(TreeContents(folder.Path()), expected) << typed;
+  }
+}
+
+TEST(WindowsOwnContainer, AnOutputThatIsTheContainerRefusesIt) {
+  // Under its own name, or a hard link to it made beforehand: the container
+  // is refused there, kept under -d, and stays as it was.
+  struct Case {
+    std::string Tool, Container, Bytes, HardLink, Typed;
+    Tree WrittenBefore;
+  };
+  const std::vector<ArchChunk> chunks = {CompressedChunk(NoisyBytes(70000)), CompressedChunk(Repetitive)};
+  const std::vector<SoundEntry> sounds = {{std::string(30, 'A')}, {std::string(40, 'B')}, {std::string(50, 'C')}};
+  const Case cases[] = {
+      {"tobrel", "f.bndl", MakeBundle({.Entries = {{"a", "1"}, {"f.bndl", "2"}, {"b", "3"}}}), "", "f.bndl . -d", {{"a", "1"}}},
+      {"tobrel", "f.bndl", MakeBundle({.Entries = {{"a", "1"}, {"l", "2"}, {"b", "3"}}}), "l", "f.bndl . -d", {{"a", "1"}}},
+      {"velkor",
+       "f.arch01",
+       MakeArch(OneFolder("", {StoredFile("a", "1"), StoredFile("f.arch01", "2"), StoredFile("b", "3")})),
+       "",
+       "f.arch01 . -d",
+       {{"a", "1"}}},
+      {"velkor",
+       "f.arch01",
+       MakeArch(OneFolder("", {StoredFile("a", "1"), ChunkedFile("l", chunks), StoredFile("b", "3")})),
+       "l",
+       "f.arch01 . -d",
+       {{"a", "1"}}},
+      {"miskan", "f.snd", MakeSoundBank({.Entries = sounds}), "f.snd1.wav", "f.snd", {{"f.snd0.wav", WaveFile(sounds[0])}}},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.Tool + " " + c.Typed + (c.HardLink.empty() ? "" : ", a hard link " + c.HardLink);
+    TempFolder folder;
+    WriteFileBytes(folder / c.Container, c.Bytes);
+    Tree expected = With(c.WrittenBefore, {{c.Container, c.Bytes}});
+    if (!c.HardLink.empty()) {
+      std::filesystem::create_hard_link(folder / c.Container, folder / c.HardLink);
+      expected[c.HardLink] = c.Bytes;
+    }
+    const auto result = RunTyped(c.Tool, c.Typed, folder.Path());
+    EXPECT_EQ(result.StandardOutput, Done(c.Tool, c.Container, false)) << what;
+    EXPECT_EQ(result.StandardError, "") << what;
+    EXPECT_EQ(result.ExitCode, 0) << what;
+    EXPECT_EQ(TreeContents(folder.Path()), expected) << what;
   }
 }
 
