@@ -86,9 +86,9 @@ public:
   void GoToData(const ArchEntry& file);
 
   // A stored entry's bytes, to be written to a file: read from its data with
-  // one read into buffer, or when large left in the archive for the system
-  // to copy (see platform::FileBytes). NegativeSize when StoredSize is; none
-  // when the archive ends first, with nothing read or set aside.
+  // one read into buffer, or when large written from the archive's own pages
+  // (see platform::FileBytes). NegativeSize when StoredSize is; none when
+  // the archive ends first, with nothing read or set aside.
   struct StoredData {
     ArchProblem Problem = ArchProblem::None;
     std::optional<platform::FileBytes> Bytes;

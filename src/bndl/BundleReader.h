@@ -59,8 +59,8 @@ public:
   std::optional<BundleEntry> Next();
 
   // The data of the entry last met, to be written to a file: read into buffer
-  // with one read, or when large left in the bundle for the system to copy
-  // (see platform::FileBytes); for an entry that is not cut short.
+  // with one read, or when large written from the bundle's own pages (see
+  // platform::FileBytes); for an entry that is not cut short.
   platform::FileBytes ReadData(const BundleEntry& entry, platform::ByteBuffer& buffer);
   // The same data handed to take in pieces through buffer, so that no buffer
   // holds the whole entry.

@@ -9,14 +9,16 @@ class BinaryFile;
 
 // Bytes read from a file to be written to another, as BinaryFile::ReadBytes
 // gives them and BinaryFile::Write takes them. In the POSIX build a large run
-// stays in the file it was read from: its pages were brought in, a window at
-// a time, when it was read, so that a read that fails does so then, and the
-// system copies them from that file into the output file when they are
-// written, with no copy through this process's memory and no memory that
-// follows the run's size. Such bytes stay as they were read also when this
-// process creates the same file anew: they are then read into memory of
-// their own first. A file cut shorter meanwhile by another process fails the
-// write that takes them, as a read would ("Read beyond end of file").
+// is never copied into a buffer: the system writes it from the file's own
+// pages, which spares the copy that a read makes. A run of up to 8 MiB is
+// mapped and its pages brought in when it is read; a larger one stays in the
+// file, and its pages are brought in a window at a time when it is read and
+// again when it is written, so that memory does not follow its size. Either
+// way a read that fails does so when the run is read, before anything is
+// written. Such bytes stay as they were read also when this process creates
+// the same file anew: they are then read into memory of their own first. A
+// file cut shorter meanwhile by another process fails the write that takes
+// them, not the process.
 class FileBytes {
 public:
   explicit FileBytes(std::span<const char> read);
@@ -26,7 +28,7 @@ public:
   FileBytes& operator=(const FileBytes&) = delete;
   ~FileBytes();
 
-  // A run left in the file it was read from; the POSIX build's own.
+  // A run written from the file's pages; the POSIX build's own.
   struct Run;
   explicit FileBytes(std::unique_ptr<Run> run);
 

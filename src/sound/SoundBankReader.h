@@ -57,8 +57,8 @@ public:
   std::optional<SoundEntry> Next();
 
   // The bytes of the sound last met, to be written to a file: read into
-  // buffer with one read, or when large left in the bank for the system to
-  // copy (see platform::FileBytes); for a sound without a problem.
+  // buffer with one read, or when large written from the bank's own pages
+  // (see platform::FileBytes); for a sound without a problem.
   platform::FileBytes ReadSound(const SoundEntry& sound, platform::ByteBuffer& buffer);
   // The same bytes handed to take in pieces through buffer, so that no
   // buffer holds the whole sound.

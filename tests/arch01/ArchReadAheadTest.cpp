@@ -125,9 +125,9 @@ std::vector<Case> Cases() {
                    {.Name = "c",
                     .Files = {ChunkedFile("..\\refused", Chunks(40, 2)),
                               ChunkedFile("negative", {RawChunk("ok"), {4, -4, "abcd"}}), ChunkedFile("c4", Chunks(50, 3))}}}});
-  // A stored file large enough to be left in the archive for the system to
-  // copy, where the system does.
-  const std::string largeStored = NoisyBytes(400000);
+  // A stored file large enough to be left in the archive and written a
+  // window at a time, where the system does.
+  const std::string largeStored = NoisyBytes(9000001);
   const std::string cutLater =
       MakeArch(OneFolder("d", {ChunkedFile("c1", Chunks(60, 4)), StoredFile("s", "stored"), StoredFile("large", largeStored),
                                ChunkedFile("c2", Chunks(70, 5)), ChunkedFile("c3", Chunks(80, 2))}));
@@ -152,7 +152,7 @@ std::vector<Case> Cases() {
       {"cut short inside the last file", many.substr(0, many.size() - 150000), std::nullopt, runEnd(ChunkRunEnd::CutShort)},
       {"cut after the open, inside a later file's chunk", cutLater, cutLater.size() - 250000, cutAfterOpen},
       {"cut after the open, inside the first file's chunk", cutLater, 300000, cutAfterOpen},
-      {"cut after the open, inside a large stored file", cutLater, cutLater.find(largeStored) + 200000, cutInsideStored},
+      {"cut after the open, inside a large stored file", cutLater, cutLater.find(largeStored) + 5000000, cutInsideStored},
       {"a later file's data at 2^31", far, std::nullopt, "raised EInOutError: " + IoResultMessage(131)},
   };
 }

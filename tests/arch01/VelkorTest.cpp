@@ -51,9 +51,9 @@ TEST(Velkor, TheTwoChunkRunPadsEachChunkToAMultipleOfFour) {
 
 TEST(Velkor, ExtractsFoldersAndEntries) {
   const std::string big = NoisyBytes(70000);
-  // Large enough to be left in the archive for the system to copy, where
-  // the system does, over several windows of pages.
-  const std::string large = NoisyBytes(3000001);
+  // Large enough to be left in the archive and written a window at a time,
+  // where the system does.
+  const std::string large = NoisyBytes(9000001);
   const std::string stream = ZlibStream(Repetitive);
   const Case cases[] = {
       {"no folders: nothing, not even out", MakeArch({}), {}},
@@ -208,7 +208,7 @@ TEST(Velkor, FailuresEndWithTheReport) {
   // "d\0f\0" is the pool; the file table lies at 52..83, the folder table at 84..99.
   const std::string small = MakeArch(OneFolder("d", {StoredFile("f", "data")}));
   const std::string twoStored = MakeArch(OneFolder("d", {StoredFile("x", "xx"), StoredFile("y", "yyyy")}));
-  const std::string largeLast = MakeArch(OneFolder("d", {StoredFile("x", "xx"), StoredFile("y", NoisyBytes(3000001))}));
+  const std::string largeLast = MakeArch(OneFolder("d", {StoredFile("x", "xx"), StoredFile("y", NoisyBytes(9000001))}));
   const std::string twoChunks = MakeArch(OneFolder("d", {ChunkedFile("c", TwoChunks)}));
   const std::string twoRaw = MakeArch(OneFolder("d", {ChunkedFile("c", {RawChunk("ab"), RawChunk("cd")})}));
   const Tree d{{"out/", ""}, {"out/d/", ""}};

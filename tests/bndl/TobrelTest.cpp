@@ -103,10 +103,10 @@ TEST_F(Tobrel, NamesMakeTheirFoldersAndLaterEntriesWin) {
 }
 
 TEST_F(Tobrel, LargeEntriesArriveWhole) {
-  // Large enough to be left in the bundle for the system to copy, where the
-  // system does, over several windows of pages, from odd offsets, with a
-  // small entry between them.
-  const std::string first = NoisyBytes(3000001), last = NoisyBytes(2500003).substr(3);
+  // Large enough to be written from the bundle's pages, where the system
+  // does: the first left in the bundle and written a window at a time, the
+  // last mapped whole; at odd offsets, with a small entry between them.
+  const std::string first = NoisyBytes(9000001), last = NoisyBytes(2500003).substr(3);
   const std::string bundle = MakeBundle({.Entries = {{"first", first}, {"small", "s"}, {"last", last}}});
   Put("a.bndl", bundle);
   EXPECT_EQ(Run({"a.bndl", "out"}).ExitCode, 0);

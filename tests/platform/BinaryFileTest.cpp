@@ -148,14 +148,14 @@ TEST(BinaryFile, ReadsSeeWhatThisProcessWritesToTheSameFile) {
 }
 
 TEST(BinaryFile, BytesReadForWritingStayAsReadWhenTheFileIsCreatedAgain) {
-  // Runs small and large (a large one may be left in the file for the
-  // system to copy; the largest spans several of the windows its pages are
-  // brought in by), at a page boundary and off it; then a file is created
-  // under a new name, or over the one read under its own name, a hard link
-  // or a symbolic link, and the bytes are written to it, then to another.
-  constexpr std::size_t Size = 2700000;
+  // Runs small and large (a large one may be mapped whole, the largest left
+  // in the file and written a window at a time), at a page boundary and off
+  // it; then a file is created under a new name, or over the one read under
+  // its own name, a hard link or a symbolic link, and the bytes are written
+  // to it, then to another.
+  constexpr std::size_t Size = 9200000;
   const std::string content = Pattern(Size);
-  for (const std::size_t count : {std::size_t{1000}, std::size_t{300000}, std::size_t{2500001}}) {
+  for (const std::size_t count : {std::size_t{1000}, std::size_t{300000}, std::size_t{9000001}}) {
     for (const std::int32_t position : {0, 4097}) {
       for (const std::string name : {"new", "f", "hard", "soft"}) {
         const std::string what = std::to_string(count) + " at " + std::to_string(position) + ", then " + name;
@@ -180,16 +180,16 @@ TEST(BinaryFile, BytesReadForWritingStayAsReadWhenTheFileIsCreatedAgain) {
 
 TEST(BinaryFile, BytesReadForWritingFailAsAReadWould) {
   // Beyond the end as the file was opened, and beyond its end after it was
-  // cut shorter since, in the first window of pages brought in or a later
-  // one: the read fails, and no bytes are given.
+  // cut shorter since, inside a run mapped whole or inside a later window of
+  // one left in the file: the read fails, and no bytes are given.
   struct Case {
     const char* What;
     std::size_t Opened, Cut, Count;
   };
   const Case cases[] = {
       {"beyond the end as opened", 200000, 200000, 300000},
-      {"cut shorter since, inside the first window", 600000, 200000, 300000},
-      {"cut shorter since, inside a later window", 3000000, 2500000, 2900000},
+      {"cut shorter since, inside a run mapped whole", 600000, 200000, 300000},
+      {"cut shorter since, inside a later window", 10000000, 9500000, 9900000},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -203,12 +203,12 @@ TEST(BinaryFile, BytesReadForWritingFailAsAReadWould) {
 }
 
 TEST(BinaryFile, BytesReadForWritingGoIntoFilesOfEveryKind) {
-  // A large run, written into a file of the same file system, of another
-  // one (the memory file system, where there is one), and into devices that
-  // the system copies into in fewer ways or none: it arrives whole, or fails
-  // as a write of it would.
+  // A run left in the file, written a window at a time into a file of the
+  // same file system, of another one (the memory file system, where there is
+  // one), and into devices: it arrives whole, or fails as a write of it
+  // would.
   TempFolder folder;
-  const std::string content = Pattern(1500000);
+  const std::string content = Pattern(9500000);
   WriteFileBytes(folder / "f", content);
   struct Case {
     std::filesystem::path Output;
@@ -224,7 +224,7 @@ TEST(BinaryFile, BytesReadForWritingGoIntoFilesOfEveryKind) {
     platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
     platform::ByteBuffer buffer(0);
     file.SetPosition(4097);
-    const platform::FileBytes read = file.ReadBytes(buffer, 1400000);
+    const platform::FileBytes read = file.ReadBytes(buffer, 9400000);
     EXPECT_EQ(CodeOf([&] {
                 platform::BinaryFile output = platform::BinaryFile::Create(c.Output.string());
                 output.Write(read);
@@ -233,7 +233,7 @@ TEST(BinaryFile, BytesReadForWritingGoIntoFilesOfEveryKind) {
               c.Code)
         << c.Output;
     if (!c.Regular) continue;
-    EXPECT_EQ(ReadFileBytes(c.Output), content.substr(4097, 1400000)) << c.Output;
+    EXPECT_EQ(ReadFileBytes(c.Output), content.substr(4097, 9400000)) << c.Output;
     std::filesystem::remove(c.Output);
   }
 }

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "failures/Failures.h"
 #include "platform/posix/ReadingAt.h"
@@ -13,26 +11,31 @@ namespace platform {
 
 namespace {
 
-// The pages of a run are brought in this much at a time: what it adds to the
-// process's resident memory at most, whatever the run's size. Larger windows
-// were no faster.
-constexpr std::size_t CheckWindow = std::size_t{1} << 20;
+// A run left in its file is brought in and written this much at a time: what
+// it adds to the process's resident memory at most, whatever its size.
+// Larger windows were no faster.
+constexpr std::int64_t Window = std::int64_t{1} << 20;
 
-// Brings in the pages of the count bytes from position on, which lie in one
-// window of the file starting at windowStart (a multiple of the page size),
-// and gives them up again. Where the system cannot map them or bring them in
-// (a failed read, a file cut shorter, a system that cannot do it), they are
-// read through scratch instead, which fails as a read of them would.
-void BringIn(int handle, std::int64_t windowStart, std::int64_t position, std::size_t count, ByteBuffer& scratch) {
-  const std::size_t length = static_cast<std::size_t>(position - windowStart) + count;
-  void* pages = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, handle, windowStart);
-  if (pages != MAP_FAILED) {
-    const bool broughtIn = ::madvise(pages, length, MADV_POPULATE_READ) == 0;
-    ::munmap(pages, length);
-    if (broughtIn) return;
+using WindowSink = std::function<void(std::span<const char>)>;
+
+// Hands the count bytes from position on to take a window at a time, each
+// window mapped and its pages brought in; where the system cannot, the
+// window is read through scratch instead, which fails as a read of it would.
+void ForEachWindowOf(int handle, std::int64_t position, std::size_t count, ByteBuffer& scratch, const WindowSink& take) {
+  const std::int64_t end = position + static_cast<std::int64_t>(count);
+  for (std::int64_t from = position; from < end;) {
+    // Windows end at multiples of their size, so that they map whole pages.
+    const std::int64_t to = std::min(end, (from / Window + 1) * Window);
+    const auto size = static_cast<std::size_t>(to - from);
+    if (const auto pages = posix::MappedPages::Of(handle, from, size)) {
+      take(pages->Bytes());
+    } else {
+      scratch.Reserve(size);
+      posix::ReadExactlyAt(handle, scratch.First(size), from);
+      take(scratch.First(size));
+    }
+    from = to;
   }
-  scratch.Reserve(count);
-  posix::ReadExactlyAt(handle, scratch.First(count), position);
 }
 
 } // namespace
@@ -44,41 +47,48 @@ std::vector<FileBytes::Run*>& FileBytes::Run::Alive() {
 
 std::unique_ptr<FileBytes::Run> FileBytes::Run::Of(int handle, dev_t device, ino_t inode, std::int64_t position,
                                                    std::size_t count, ByteBuffer& scratch) {
-  static const long pageSize = ::sysconf(_SC_PAGESIZE);
-  const std::int64_t page = pageSize > 0 ? pageSize : 4096;
-  const std::int64_t end = position + static_cast<std::int64_t>(count);
-  for (std::int64_t windowStart = position - position % page; windowStart < end;
-       windowStart += static_cast<std::int64_t>(CheckWindow)) {
-    const std::int64_t from = std::max(windowStart, position);
-    const std::int64_t to = std::min(windowStart + static_cast<std::int64_t>(CheckWindow), end);
-    BringIn(handle, windowStart, from, static_cast<std::size_t>(to - from), scratch);
+  const bool mappedWhole = count <= MappedWholeUpTo;
+  std::optional<posix::MappedPages> whole = mappedWhole ? posix::MappedPages::Of(handle, position, count) : std::nullopt;
+  if (mappedWhole && !whole) return nullptr;
+  if (!mappedWhole) {
+    // Each window's pages are brought in and given up again: a read that
+    // fails does so now, before the caller writes anything.
+    ForEachWindowOf(handle, position, count, scratch, [](std::span<const char>) {});
   }
-  std::unique_ptr<Run> run(new (std::nothrow) Run(handle, device, inode, position, count));
+  std::unique_ptr<Run> run(new (std::nothrow) Run(handle, device, inode, position, count, std::move(whole)));
   if (!run) throw EOutOfMemory();
   Alive().push_back(run.get());
   return run;
 }
 
-FileBytes::Run::Run(int handle, dev_t device, ino_t inode, std::int64_t position, std::size_t count)
-    : Handle(handle), Device(device), Inode(inode), Position(position), Count(count) {}
+FileBytes::Run::Run(int handle, dev_t device, ino_t inode, std::int64_t position, std::size_t count,
+                    std::optional<posix::MappedPages> whole)
+    : Handle(handle), Device(device), Inode(inode), Position(position), Count(count), whole_(std::move(whole)) {}
 
 FileBytes::Run::~Run() {
   auto& alive = Alive();
   alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
 }
 
-std::optional<std::span<const char>> FileBytes::Run::ReadAway() const {
-  if (!copy_) return std::nullopt;
-  return std::span<const char>(copy_.get(), Count);
+std::optional<std::span<const char>> FileBytes::Run::Bytes() const {
+  if (copy_) return std::span<const char>(copy_.get(), Count);
+  if (whole_) return whole_->Bytes();
+  return std::nullopt;
+}
+
+void FileBytes::Run::ForEachWindow(ByteBuffer& scratch, const WindowSink& take) const {
+  ForEachWindowOf(Handle, Position, Count, scratch, take);
 }
 
 void FileBytes::Run::CopyAway() {
   if (copy_) return;
   std::unique_ptr<char[]> copy(new (std::nothrow) char[Count]);
   if (!copy) throw EOutOfMemory();
-  // The file is the same, not yet truncated.
+  // Read again rather than copied from mapped pages, which this process
+  // never touches; the file is the same, not yet truncated.
   posix::ReadExactlyAt(Handle, {copy.get(), Count}, Position);
   copy_ = std::move(copy);
+  whole_.reset();
 }
 
 void posix::CopyAwayRunsOf(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,29 +12,43 @@
 
 #include "platform/ByteBuffer.h"
 #include "platform/FileBytes.h"
+#include "platform/posix/MappedPages.h"
 
 namespace platform {
 
-// A run of a file's bytes left in the file, to be copied from it by the
-// system: what a large FileBytes holds. Every run alive is known, so that the
-// runs of a file about to be truncated can be read away first. For a process
-// that reads on one thread, from files that stay open while their runs live.
+// A run of a file's bytes to be written to another file without a copy
+// through this process's memory: what a large FileBytes holds. A run of up to
+// MappedWholeUpTo bytes is mapped whole and its pages brought in, once; a
+// larger one stays in the file, and its pages are brought in a window at a
+// time when it is read, to meet a read that fails then, and again when it is
+// written, so that memory does not follow its size. Every run alive is
+// known, so that the runs of a file about to be truncated can be read away
+// first. For a process that reads on one thread, from files that stay open
+// while their runs live.
 struct FileBytes::Run {
+  // Up to this size a run is mapped whole: bringing a larger one's pages in
+  // twice costs about a sixth more than once.
+  static constexpr std::size_t MappedWholeUpTo = std::size_t{8} << 20;
+
   // The count bytes from position on of the file open as handle, which is
-  // the file (device, inode). Their pages are brought in now, a window at a
-  // time, each given up before the next, so that a read that fails, or a
-  // file cut shorter since it was opened, fails here as a read of them
-  // would; where the system cannot map a window, it is read through
-  // scratch instead.
+  // the file (device, inode). For a larger run, a window that the system
+  // cannot map or bring in is read through scratch, which fails as a read of
+  // it would. None for a run to be mapped whole that the system cannot map
+  // or bring in (a read that fails, a file cut shorter, a system that cannot
+  // do it): the caller then reads it.
   static std::unique_ptr<Run> Of(int handle, dev_t device, ino_t inode, std::int64_t position, std::size_t count,
                                  ByteBuffer& scratch);
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
   ~Run();
 
-  // The bytes in memory of their own, once they were read away; none while
-  // they are left in the file.
-  std::optional<std::span<const char>> ReadAway() const;
+  // The bytes, while they are in memory: mapped whole, or read away; none
+  // for a run left in the file.
+  std::optional<std::span<const char>> Bytes() const;
+  // Hands the bytes of a run left in the file to take a window at a time,
+  // its pages mapped and brought in, or read through scratch where the
+  // system cannot.
+  void ForEachWindow(ByteBuffer& scratch, const std::function<void(std::span<const char>)>& take) const;
   // Reads the bytes into memory of their own.
   void CopyAway();
 
@@ -47,15 +62,16 @@ struct FileBytes::Run {
   const std::size_t Count;
 
 private:
-  Run(int handle, dev_t device, ino_t inode, std::int64_t position, std::size_t count);
+  Run(int handle, dev_t device, ino_t inode, std::int64_t position, std::size_t count, std::optional<posix::MappedPages> whole);
 
+  std::optional<posix::MappedPages> whole_;
   std::unique_ptr<char[]> copy_;
 };
 
 namespace posix {
 
-// Called before the file at path is truncated: reads away the runs left in
-// that file, if any.
+// Called before the file at path is truncated: reads away the runs of that
+// file, if any.
 void CopyAwayRunsOf(const std::string& path);
 
 } // namespace posix

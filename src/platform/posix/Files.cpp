@@ -10,12 +10,10 @@
 #include "platform/OperatingSystem.h"
 #include "platform/Paths.h"
 #include "platform/Reading.h"
-#include "platform/posix/CopyBySystem.h"
 #include "platform/posix/CreatedOutputs.h"
 #include "platform/posix/FileReading.h"
 #include "platform/posix/FileRun.h"
 #include "platform/posix/IoResultCodes.h"
-#include "platform/posix/ReadingAt.h"
 
 namespace platform {
 
@@ -137,18 +135,21 @@ void BinaryFile::Read(std::span<char> bytes) {
   }
 }
 
-// Runs at least this large stay in the file, to be copied by the system,
-// rather than read into a buffer, which costs one more copy of each byte.
-// Below, the calls that bring a run's pages in and have it copied cost more
-// than the copy they spare.
-constexpr std::size_t CopiedBySystemFrom = std::size_t{256} << 10;
+// Runs at least this large are mapped rather than read (see FileBytes): 1 GiB
+// of entries of 16 KiB to 8 MiB written to new files took 0.30 s mapped and
+// 0.40 to 0.45 s read into a buffer, which costs one more copy of each byte.
+// Below, the calls that map a run cost more than its copy.
+constexpr std::size_t MapFrom = std::size_t{256} << 10;
 
 FileBytes BinaryFile::ReadBytes(ByteBuffer& buffer, std::size_t count) {
-  if (count < CopiedBySystemFrom || !ReadsAhead()) return FileBytes(ReadInto(*this, buffer, count));
-  RequireRemaining(count);
-  auto run = FileBytes::Run::Of(handle_, reading_->Device, reading_->Inode, reading_->Position, count, buffer);
-  reading_->Position += static_cast<std::int64_t>(count);
-  return FileBytes(std::move(run));
+  if (count >= MapFrom && ReadsAhead()) {
+    RequireRemaining(count);
+    if (auto run = FileBytes::Run::Of(handle_, reading_->Device, reading_->Inode, reading_->Position, count, buffer)) {
+      reading_->Position += static_cast<std::int64_t>(count);
+      return FileBytes(std::move(run));
+    }
+  }
+  return FileBytes(ReadInto(*this, buffer, count));
 }
 
 void BinaryFile::Write(const FileBytes& bytes) {
@@ -156,22 +157,13 @@ void BinaryFile::Write(const FileBytes& bytes) {
     Write(bytes.read_);
     return;
   }
-  const FileBytes::Run& run = *bytes.run_;
-  if (const auto readAway = run.ReadAway()) {
-    Write(*readAway);
+  if (const auto inMemory = bytes.run_->Bytes()) {
+    Write(*inMemory);
     return;
   }
-  std::size_t done = posix::CopyBySystem(run.Handle, run.Position, run.Count, handle_);
-  if (done == run.Count) return;
-  // What the system will not copy into this file comes through memory, a
-  // piece at a time.
-  ByteBuffer piece(std::min(run.Count - done, ReadPieceSize));
-  while (done < run.Count) {
-    const auto bytesRead = piece.First(std::min(run.Count - done, piece.Capacity()));
-    posix::ReadExactlyAt(run.Handle, bytesRead, run.Position + static_cast<std::int64_t>(done));
-    Write(bytesRead);
-    done += bytesRead.size();
-  }
+  // A run left in the file is written a window at a time, from its pages.
+  ByteBuffer scratch(0);
+  bytes.run_->ForEachWindow(scratch, [this](std::span<const char> window) { Write(window); });
 }
 
 // At most this much goes into one write call. For a larger call the kernel
