@@ -12,7 +12,7 @@
 # tool/peer, and the peak memory of each side (largest resident set).
 #
 # The tools and the data generator are built in release mode in the folder
-# BENCH_BUILD (default build-bench); the data (about 6 GiB, made once, kept
+# BENCH_BUILD (default build-bench); the data (about 10 GiB, made once, kept
 # out of git) lives in BENCH_BUILD/bench-data. The arch-real workloads are
 # made of this machine's own files below /usr: their bytes are the same on
 # every run of one machine, not across machines. This script asserts nothing.
@@ -29,7 +29,7 @@ all_workloads=(bundle-large bundle-small bundle-deep arch)
 for suffix in "" -1core -scaling; do
   for size in "${real_sizes[@]}"; do all_workloads+=("arch-real-$size$suffix"); done
 done
-all_workloads+=(sound bundle-batch bundle-batch-delete dft-extract)
+all_workloads+=(arch-stored sound bundle-batch bundle-batch-delete dft-extract)
 workloads=("${@:-${all_workloads[@]}}")
 ((rounds >= 5)) || { echo "at least 5 rounds" >&2; exit 2; }
 
@@ -91,6 +91,11 @@ prepare() {
     (cd "$folder/tree" && zip -q -r -X ../in.zip .)
     rm -rf "$folder/tree"
     ;;
+  arch-stored)
+    # Stored in the zip too: neither side inflates anything.
+    (cd "$folder/tree" && zip -0 -q -r -X ../in.zip .)
+    rm -rf "$folder/tree"
+    ;;
   arch-real)
     du -sm "$folder/tree" | cut -f1 >"$folder/output-mib"
     (cd "$folder/tree" && zip -6 -q -r -X ../in.zip .)
@@ -114,6 +119,7 @@ output_mib() {
   bundle-batch) du -sm "$data/bundle-batch/src" | cut -f1 ;;
   arch) du -sm "$data/arch/in.zip" | awk '{ print 3 * $1 }' ;;
   arch-real) cat "$data/arch-real/output-mib" ;;
+  arch-stored) du -sm "$data/arch-stored/in.arch01" | cut -f1 ;;
   *) du -sm "$data/$1/in.tar" | cut -f1 ;;
   esac
 }
@@ -146,7 +152,7 @@ set_commands() {
     peer="bash -c 'for d in $work/trees/*/; do p=\${d%/}; p=\${p##*/}; mkdir -p $out/\$p; for t in \$d*.tar; do tar -xf \$t -C $out/\$p; sync -f $out/\$p; rm \$t; done; done'"
     peer_input="$folder/trees/*/*.tar"
     ;;
-  arch)
+  arch | arch-stored)
     tool="$bin/velkor $folder/in.arch01 $out" tool_input=$folder/in.arch01
     peer="unzip -q -o $folder/in.zip -d $out" peer_input=$folder/in.zip
     ;;
@@ -205,12 +211,13 @@ run_once() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 largest() { sort -g | tail -n 1; }
 
-declare -A goal=([bundle-large]=0.5 [bundle-small]=0.8 [bundle-deep]=0.8 [arch]=0.27 [sound]=1.1 [bundle-batch]=0.15
-  [bundle-batch-delete]=0.35 [dft-extract]=1.02)
-declare -A peer_name=([bundle-large]="tar -xf" [bundle-small]="tar -xf" [bundle-deep]="tar -xf" [arch]="unzip -q -o" [sound]="cp -r"
-  [bundle-batch]="tar -xf loop" [bundle-batch-delete]="tar -xf, sync -f, rm loop" [dft-extract]="dft extract --no-progress")
-declare -A tool_name=([bundle-large]="tobrel" [bundle-small]="tobrel" [bundle-deep]="tobrel" [arch]="velkor" [sound]="miskan"
-  [bundle-batch]="tobrel -batch" [bundle-batch-delete]="tobrel -batch -d" [dft-extract]="dft extract --progress")
+declare -A goal=([bundle-large]=0.5 [bundle-small]=0.8 [bundle-deep]=0.8 [arch]=0.27 [arch-stored]=0.5 [sound]=1.1
+  [bundle-batch]=0.15 [bundle-batch-delete]=0.35 [dft-extract]=1.02)
+declare -A peer_name=([bundle-large]="tar -xf" [bundle-small]="tar -xf" [bundle-deep]="tar -xf" [arch]="unzip -q -o"
+  [arch-stored]="unzip -q -o" [sound]="cp -r" [bundle-batch]="tar -xf loop" [bundle-batch-delete]="tar -xf, sync -f, rm loop"
+  [dft-extract]="dft extract --no-progress")
+declare -A tool_name=([bundle-large]="tobrel" [bundle-small]="tobrel" [bundle-deep]="tobrel" [arch]="velkor" [arch-stored]="velkor"
+  [sound]="miskan" [bundle-batch]="tobrel -batch" [bundle-batch-delete]="tobrel -batch -d" [dft-extract]="dft extract --progress")
 # On one core and on every core; "at least 1.7x faster on every core than on
 # one" is a ratio of at most 1 / 1.7.
 for size in "${real_sizes[@]}"; do

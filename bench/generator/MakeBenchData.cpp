@@ -28,6 +28,7 @@ using Workload = std::function<void(const std::filesystem::path&, bench::SeededS
 const std::map<std::string, Workload> Workloads = {
     {"arch", bench::MakeArchive},
     {"arch-real", bench::MakeRealFilesArchives},
+    {"arch-stored", bench::MakeStoredArchive},
     {"bundle-large", bench::MakeLargeBundle},
     {"bundle-small", bench::MakeSmallBundle},
     {"bundle-deep", bench::MakeDeepBundle},

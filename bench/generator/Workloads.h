@@ -35,6 +35,11 @@ void MakeArchive(const std::filesystem::path& folder, SeededSource& source);
 // every run of one machine whose /usr has not changed.
 void MakeRealFilesArchives(const std::filesystem::path& folder, SeededSource& source);
 
+// One .arch01 archive of 2 GiB, as large as its 32-bit offsets allow, of
+// stored files of 1 MiB to 600 MiB (one of 600 MiB) that do not compress, in
+// four folders.
+void MakeStoredArchive(const std::filesystem::path& folder, SeededSource& source);
+
 // One 1 GiB sound bank of 2,000 sounds. Its peer copies the tool's own output,
 // so no tree is written.
 void MakeSoundBank(const std::filesystem::path& folder, SeededSource& source);
