@@ -17,6 +17,7 @@ public:
   void ReadContent(const ContentSink& take, const ProblemSink& note) override;
   std::uint64_t Size() const override { return reader_.Size(); }
   std::uint64_t Position() override;
+  const platform::BinaryFile& File() const override { return reader_.File(); }
 
 private:
   ArchReader reader_;

@@ -16,6 +16,7 @@ public:
   void ReadContent(const ContentSink& take, const ProblemSink& note) override;
   std::uint64_t Size() const override { return reader_.Size(); }
   std::uint64_t Position() override { return static_cast<std::uint64_t>(reader_.Position()); }
+  const platform::BinaryFile& File() const override { return reader_.File(); }
 
 private:
   BundleReader reader_;

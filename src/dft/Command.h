@@ -20,6 +20,8 @@ struct Command {
   std::vector<std::string> Includes, Excludes;
   bool SkipExisting = false;
   bool FolderPerContainer = false;
+  bool FollowLinks = false;     // symbolic links below the output folder are followed
+  bool DiscardDamaged = false;  // a damaged entry leaves no file
   std::optional<bool> Progress; // given with --progress or --no-progress
   bool Verbose = false;
 };

@@ -14,6 +14,7 @@ constexpr std::string_view Usage =
     "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...\n"
     "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...\n"
     "                   [--overwrite | --skip-existing] [--into-folder-per-container]\n"
+    "                   [--follow-links] [--discard-damaged]\n"
     "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...\n"
     "       dft --help | dft COMMAND --help | dft --version\n";
 
@@ -39,7 +40,7 @@ struct Fields {
   std::vector<std::string> Entries;
   std::string OutputFolder;
   std::vector<std::string> Includes, Excludes;
-  bool Overwrite = false, SkipExisting = false, FolderPerContainer = false;
+  bool Overwrite = false, SkipExisting = false, FolderPerContainer = false, FollowLinks = false, DiscardDamaged = false;
   bool Progress = false, NoProgress = false, Verbose = false;
 };
 
@@ -85,6 +86,9 @@ CLI::App* AddExtractCommand(CLI::App& app, Fields& fields) {
               fields.SkipExisting, "Keep existing files; their entries count as skipped");
   extract->add_flag("--into-folder-per-container", fields.FolderPerContainer,
                     "Write each container below a folder named after it, without its extension");
+  extract->add_flag("--follow-links", fields.FollowLinks,
+                    "Follow symbolic links below the output folder, as folders and at the entries' names");
+  extract->add_flag("--discard-damaged", fields.DiscardDamaged, "Write no file for a damaged entry");
   AddFlagPair(*extract, "--progress", fields.Progress, "Show progress on standard error, whatever it is", "--no-progress",
               fields.NoProgress, "Show no progress (the default where standard error is no terminal)");
   extract->add_flag("-v,--verbose", fields.Verbose, "Write a summary line per container to standard error");
@@ -134,6 +138,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     command.Excludes = fields.Excludes;
     command.SkipExisting = fields.SkipExisting;
     command.FolderPerContainer = fields.FolderPerContainer;
+    command.FollowLinks = fields.FollowLinks;
+    command.DiscardDamaged = fields.DiscardDamaged;
     if (fields.Progress || fields.NoProgress) command.Progress = fields.Progress;
     command.Verbose = fields.Verbose;
   } else {

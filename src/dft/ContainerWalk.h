@@ -7,6 +7,7 @@
 
 #include "dft/ContainerFormat.h"
 #include "dft/Entry.h"
+#include "platform/Files.h"
 #include "platform/Reading.h"
 
 // A walk over a container's entries in its own order, the same for every
@@ -41,6 +42,9 @@ public:
   // come: for showing progress.
   virtual std::uint64_t Size() const = 0;
   virtual std::uint64_t Position() = 0;
+
+  // The container, open: to tell it from a file about to be written.
+  virtual const platform::BinaryFile& File() const = 0;
 };
 
 // Opens the container at path as a container of the format. Raises

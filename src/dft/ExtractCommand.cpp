@@ -13,7 +13,8 @@
 #include "dft/TextFormat.h"
 #include "dft/UnreadableContainer.h"
 #include "frontend/FolderRule.h"
-#include "platform/Files.h"
+#include "platform/Interrupts.h"
+#include "platform/OutputFolder.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -21,10 +22,22 @@ namespace {
 // What the whole run shares.
 struct Run {
   const Command& Asked;
-  std::string OutputFolder; // ends in the folder separator
+  platform::OutputFolder& Folder;
   Selection Chosen;
   ProgressLine* Progress; // none when no progress is shown
   Output& Messages;
+};
+
+// Thrown where an interrupt is taken inside a walk's reading, to leave it at
+// once; the extraction around it stops there. It is no failure: nothing
+// failed, and no guard is to report it.
+struct Interrupted {};
+
+// How a container's extraction ends.
+enum class ContainerEnd {
+  Walked,      // every entry met
+  WriteFailed, // a file that could not be written
+  Interrupted, // an interrupt came
 };
 
 // True for an entry whose problem ends the container's walk: the entries
@@ -36,14 +49,12 @@ bool EndsTheWalk(const Entry& entry) {
 // One container's extraction, entry by entry.
 class ContainerExtraction {
 public:
-  ContainerExtraction(Run& run, const std::string& container, ContainerWalk& walk)
-      : run_(run), container_(container), walk_(walk),
-        tree_(run.OutputFolder +
-              (run.Asked.FolderPerContainer ? ContainerFolderName(container) + platform::FolderSeparator : std::string())) {}
+  ContainerExtraction(Run& run, const std::string& container, ContainerWalk& walk, std::string below)
+      : run_(run), container_(container), walk_(walk), tree_(run.Folder, std::move(below)) {}
 
-  // Extracts every entry taken; false when a file could not be written,
-  // which ends the container.
-  bool ExtractAll() {
+  // Extracts every entry taken, until the end of the walk, a file that
+  // cannot be written, or an interrupt.
+  ContainerEnd ExtractAll() {
     while (auto entry = walk_.Next()) {
       if (run_.Progress && run_.Progress->DueAtEntry()) run_.Progress->Show(walk_.Position());
       // The patterns are asked first, so that an include is marked as matched
@@ -53,10 +64,10 @@ public:
       // taken, and refused.
       if (!chosen && entry->Path && !EndsTheWalk(*entry)) continue;
       const std::optional<EntryFate> fate = Extract(*entry);
-      if (!fate) return false;
+      if (!fate) return end_;
       tally_.Count(*fate);
     }
-    return true;
+    return ContainerEnd::Walked;
   }
 
   const ExtractTally& Counts() const { return tally_; }
@@ -79,7 +90,23 @@ private:
     return refused ? EntryFate::Refused : EntryFate::Damaged;
   }
 
-  // None when the file could not be written: the container ends there.
+  EntryFate Refused(const Entry& entry, const Problem& problem) {
+    Report(entry, problem);
+    return EntryFate::Refused;
+  }
+
+  // The end of the container at an entry that is not written.
+  std::nullopt_t Ends(ContainerEnd end) {
+    end_ = end;
+    return std::nullopt;
+  }
+
+  std::nullopt_t EndsInterrupted(const Entry& entry) {
+    run_.Messages.ErrorLine(MessageLine(container_, EntryLabel(entry), "interrupted: not written"));
+    return Ends(ContainerEnd::Interrupted);
+  }
+
+  // None when the container ends at the entry.
   std::optional<EntryFate> Extract(Entry& entry) {
     if (!entry.Problems.empty()) return Reported(entry);
     // A stored entry cut short gets no file, as in the tool: its bounds are
@@ -89,36 +116,61 @@ private:
       if (!entry.Problems.empty()) return Reported(entry);
     }
     const Placement& place = *entry.Place;
-    if (entry.Kind == EntryKind::Skipped) {
-      // The tool makes the folder of every record, and writes nothing.
-      tree_.MakeFolders(place);
-      return EntryFate::Skipped;
-    }
+    // The tool makes the folder of every record, also of one it skips.
+    if (!tree_.MakeFolders(place)) return Refused(entry, problems::ThroughLink());
+    if (entry.Kind == EntryKind::Skipped) return EntryFate::Skipped;
     if (run_.Asked.SkipExisting && tree_.Holds(place)) return EntryFate::Skipped;
+    if (platform::InterruptRequested()) return EndsInterrupted(entry);
     std::optional<EntryFile> file;
     try {
-      file.emplace(tree_.Create(place));
+      if (auto created = tree_.CreateNew(place)) {
+        file.emplace(std::move(*created));
+      } else {
+        // The name is taken: it may be the container's own, under any name.
+        if (walk_.File().IsSameFileAs(tree_.PathOf(place))) return Refused(entry, problems::WouldOverwriteContainer());
+        file.emplace(tree_.CreateReplacing(place));
+      }
     } catch (const Exception& failure) {
       ReportFile(entry, "cannot create", place, failure);
       return EntryFate::Failed;
     }
+    return Write(entry, file);
+  }
+
+  // Writes the entry's bytes to its file and puts the file in place, or
+  // drops it: after a failed write, an interrupt, and for a damaged entry
+  // that gave no byte or is not to be kept. A failed read of the container
+  // drops it too, on its way to the container's guard.
+  std::optional<EntryFate> Write(const Entry& entry, std::optional<EntryFile>& file) {
     bool damaged = false;
+    std::uint64_t written = 0;
     try {
       walk_.ReadContent(
           [&](std::span<const char> bytes) {
+            // Between two pieces the file can still be dropped whole.
+            if (platform::InterruptRequested()) throw Interrupted{};
             file->Write(bytes);
+            written += bytes.size();
             if (run_.Progress && run_.Progress->DueAfter(bytes.size())) run_.Progress->Show(walk_.Position());
           },
           [&](const Problem& problem) {
             Report(entry, problem);
             damaged = damaged || problem.Level != Severity::Warning;
           });
-      file->Close();
+      if (damaged && (written == 0 || run_.Asked.DiscardDamaged)) {
+        file.reset();
+        return EntryFate::Damaged;
+      }
+      file->Commit();
+    } catch (const Interrupted&) {
+      file.reset();
+      return EndsInterrupted(entry);
     } catch (const Exception& failure) {
       if (!file->Failed()) throw; // the container's, for its guard
-      ReportFile(entry, "cannot write", place, failure);
+      file.reset();
+      ReportFile(entry, "cannot write", *entry.Place, failure);
       tally_.Count(EntryFate::Failed);
-      return std::nullopt;
+      return Ends(ContainerEnd::WriteFailed);
     }
     return damaged ? EntryFate::Damaged : EntryFate::Extracted;
   }
@@ -128,15 +180,24 @@ private:
   ContainerWalk& walk_;
   OutputTree tree_;
   ExtractTally tally_;
+  ContainerEnd end_ = ContainerEnd::Walked;
 };
 
 Outcome ExtractContainer(Run& run, const std::string& container) {
+  if (platform::InterruptRequested()) throw Interrupted{};
   const auto walk = OpenContainer(container, run.Asked.Format);
+  std::string below = run.Asked.FolderPerContainer ? ContainerFolderName(container) + platform::FolderSeparator : std::string();
   if (run.Progress) run.Progress->Begin(container, walk->Size());
-  ContainerExtraction extraction(run, container, *walk);
-  const bool written = extraction.ExtractAll();
+  ContainerExtraction extraction(run, container, *walk, std::move(below));
+  const ContainerEnd end = extraction.ExtractAll();
+  // After an interrupt, the summary tells how far the container came.
   if (run.Asked.Verbose) run.Messages.ErrorLine(ExtractSummaryLine(container, extraction.Counts()));
-  return written ? extraction.Counts().Result() : Outcome::Unreadable;
+  switch (end) {
+  case ContainerEnd::Walked: return extraction.Counts().Result();
+  case ContainerEnd::WriteFailed: return Outcome::Unreadable;
+  case ContainerEnd::Interrupted: break;
+  }
+  throw Interrupted{};
 }
 
 bool ShowsProgress(const Command& command, const Output& output) { return command.Progress.value_or(output.ErrorIsTerminal()); }
@@ -144,20 +205,30 @@ bool ShowsProgress(const Command& command, const Output& output) { return comman
 } // namespace
 
 Outcome RunExtract(const Command& command, Output& output) {
-  // Nothing but this run writes to its output folders: a folder made or
-  // found once is not asked for again.
-  const platform::RememberedFolders folders;
+  platform::InterruptWatch interrupts;
   std::unique_ptr<ProgressLine> progress;
   if (ShowsProgress(command, output)) progress = std::make_unique<ProgressLine>(output, output.ErrorWidth());
   OutputBesideProgress messages(output, progress.get());
+  const std::string outputFolder = ApplyFolderRule(command.OutputFolder, platform::CurrentFolder);
+  platform::OutputFolder folder(outputFolder,
+                                command.FollowLinks ? platform::LinksBelow::Followed : platform::LinksBelow::Refused);
   Run run{.Asked = command,
-          .OutputFolder = ApplyFolderRule(command.OutputFolder, platform::CurrentFolder),
+          .Folder = folder,
           .Chosen = Selection(command.Includes, command.Excludes),
           .Progress = progress.get(),
           .Messages = messages};
-  Outcome outcome =
-      ForEachContainer(command, messages, false, [&](const std::string& container) { return ExtractContainer(run, container); });
+  Outcome outcome = Outcome::Clean;
+  try {
+    outcome = ForEachContainer(command, messages, false,
+                               [&](const std::string& container) { return ExtractContainer(run, container); });
+  } catch (const Interrupted&) {
+    // The files finished stay; the run ends below.
+  }
   if (progress) progress->Clear();
+  if (platform::InterruptRequested()) {
+    output.Finish();
+    interrupts.EndAsInterrupted();
+  }
   for (const std::string& pattern : run.Chosen.UnmatchedIncludes()) {
     messages.ErrorLine("dft: --include " + pattern + ": matched no entry");
     outcome = Worse(outcome, Outcome::Faulty);

@@ -12,4 +12,8 @@
 // --verbose a summary line per container (ExtractSummaryLine). A progress
 // line is drawn on standard error where it is a terminal, or with
 // --progress. Standard output stays empty.
+//
+// An interrupt (Ctrl+C, SIGTERM, SIGHUP) is taken between two pieces of
+// writing: the file under way is dropped, the entries before it stay, and
+// the process ends as the interrupt would have ended it, without returning.
 Outcome RunExtract(const Command& command, Output& output);

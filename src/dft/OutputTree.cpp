@@ -1,12 +1,9 @@
 #include "dft/OutputTree.h"
 
-bool OutputTree::Holds(const Placement& place) const { return platform::FileExists(PathOf(place)); }
-
-void OutputTree::MakeFolders(const Placement& place) const { platform::CreateFolderChain(folder_ + place.Folder); }
-
-platform::BinaryFile OutputTree::Create(const Placement& place) const {
-  MakeFolders(place);
-  return platform::BinaryFile::Create(PathOf(place));
+bool OutputTree::MakeFolders(const Placement& place) {
+  // An archive's file name may hold folders of its own, which the tools do
+  // not make: they are looked at all the same.
+  return folder_.MakeFolders(below_ + place.Folder, below_ + place.File);
 }
 
 // failed_ is set ahead of each call and cleared after it, so that a call that
@@ -17,8 +14,8 @@ void EntryFile::Write(std::span<const char> bytes) {
   failed_ = false;
 }
 
-void EntryFile::Close() {
+void EntryFile::Commit() {
   failed_ = true;
-  file_.Close();
+  file_.Commit();
   failed_ = false;
 }

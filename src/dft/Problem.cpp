@@ -77,4 +77,12 @@ Problem TooLongForWave(std::uint64_t soundSize, std::uint64_t notReached) {
           .NotReached = notReached};
 }
 
+Problem ThroughLink() {
+  return {.Level = Severity::Refused, .Code = "through-link", .Message = "path goes through a symbolic link"};
+}
+
+Problem WouldOverwriteContainer() {
+  return {.Level = Severity::Refused, .Code = "would-overwrite-container", .Message = "would overwrite the container being read"};
+}
+
 } // namespace problems

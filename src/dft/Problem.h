@@ -46,5 +46,8 @@ Problem CutShortInChunk(std::uint32_t chunkIndex);
 Problem DamagedChunk(const ChunkFacts& chunk);
 Problem DeclaredSizeDiffers(const ChunkFacts& chunk);
 Problem TooLongForWave(std::uint64_t soundSize, std::uint64_t notReached);
+// Met by extraction alone, at the file an entry would be written to.
+Problem ThroughLink();
+Problem WouldOverwriteContainer();
 
 } // namespace problems

@@ -96,6 +96,10 @@ public:
   void Close();
 
 private:
+  // An output folder opens its files with calls of its own (relative to a
+  // folder, under a temporary name) and writes them as any other.
+  friend class OutputFolder;
+
   explicit BinaryFile(int handle);
 
   int handle_;

@@ -114,6 +114,7 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...",
       "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...",
       "                   [--overwrite | --skip-existing] [--into-folder-per-container]",
+      "                   [--follow-links] [--discard-damaged]",
       "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...",
       "       dft --help | dft COMMAND --help | dft --version"};
   const std::vector<std::string> wrong[] = {

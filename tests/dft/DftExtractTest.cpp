@@ -34,11 +34,6 @@ Tree Out(const Tree& files) {
   return below;
 }
 
-std::string Summary(const std::string& container, int extracted, int skipped, int refused, int damaged, int failed) {
-  return container + ": " + std::to_string(extracted) + " extracted, " + std::to_string(skipped) + " skipped, " +
-         std::to_string(refused) + " refused, " + std::to_string(damaged) + " damaged, " + std::to_string(failed) + " failed";
-}
-
 struct ExtractRun {
   std::string What;
   Tree Files;
@@ -147,10 +142,10 @@ TEST(DftExtract, SkipExistingKeepsTheFilesThereAndOverwriteReplacesThem) {
                     files,
                     {"--skip-existing", "-v", "-o", "out", "b.bndl"},
                     With(files, {{"out/c", "new c"}}),
-                    {Summary("b.bndl", 1, 3, 0, 0, 0)},
+                    {ExtractSummary("b.bndl", 1, 3, 0, 0, 0)},
                     0});
   const Tree replaced = With(files, {{"out/a", "new a"}, {"out/docs/b", "new b"}, {"out/c", "later c"}});
-  ExpectExtractRun({"the default", files, {"-v", "-o", "out", "b.bndl"}, replaced, {Summary("b.bndl", 4, 0, 0, 0, 0)}, 0});
+  ExpectExtractRun({"the default", files, {"-v", "-o", "out", "b.bndl"}, replaced, {ExtractSummary("b.bndl", 4, 0, 0, 0, 0)}, 0});
   ExpectExtractRun({"--overwrite", files, {"--overwrite", "-o", "out", "b.bndl"}, replaced, {}, 0});
 }
 
@@ -225,12 +220,13 @@ TEST(DftExtract, AFileThatCannotBeCreatedIsReportedAndAFailedWriteEndsItsContain
   WriteFileBytes(folder / "b.bndl", MakeBundle({.Entries = {{"folder", "1"}, {"full", "2"}, {"after", "3"}}}));
   WriteFileBytes(folder / "c.bndl", OneEntryBundle("c", "4"));
   std::filesystem::create_directories(folder / "out/folder");
+  // A device is written into, where the link to it is followed.
   std::filesystem::create_symlink("/dev/full", folder / "out/full");
-  const auto result = RunTool("dft", {"extract", "-v", "-o", "out", "b.bndl", "c.bndl"}, folder.Path());
+  const auto result = RunTool("dft", {"extract", "-v", "--follow-links", "-o", "out", "b.bndl", "c.bndl"}, folder.Path());
   EXPECT_EQ(result.StandardOutput, "");
   EXPECT_EQ(result.StandardError, Lines({"dft: b.bndl: folder: cannot create out/folder: File access denied.",
-                                         "dft: b.bndl: full: cannot write out/full: Disk full.", Summary("b.bndl", 0, 0, 0, 0, 2),
-                                         Summary("c.bndl", 1, 0, 0, 0, 0)}));
+                                         "dft: b.bndl: full: cannot write out/full: Disk full.",
+                                         ExtractSummary("b.bndl", 0, 0, 0, 0, 2), ExtractSummary("c.bndl", 1, 0, 0, 0, 0)}));
   EXPECT_EQ(result.ExitCode, 2);
   EXPECT_EQ(TreeContents(folder / "out"), (Tree{{"folder/", ""}, {"c", "4"}}));
 }
@@ -241,14 +237,14 @@ TEST(DftExtract, ABatchGoesOnPastAContainerCutShortOrUnreadable) {
                    {"b.bndl", cut.substr(0, cut.find("B3 cut here") + 2)},
                    {"c.bndl", OneEntryBundle("c1", "C1")}};
   const Tree written = Out({{"a1", "A1"}, {"a2", "A2"}, {"b1", "B1"}, {"b2", "B2"}, {"c1", "C1"}});
-  ExpectExtractRun(
-      {"the middle one cut short",
-       files,
-       {"-v", "-o", "out", "a.bndl", "b.bndl", "c.bndl"},
-       With(files, written),
-       {Summary("a.bndl", 2, 0, 0, 0, 0), "dft: b.bndl: b3: cut short by the end of the file; entries not reached after it: 1",
-        Summary("b.bndl", 2, 0, 0, 1, 0), Summary("c.bndl", 1, 0, 0, 0, 0)},
-       1});
+  ExpectExtractRun({"the middle one cut short",
+                    files,
+                    {"-v", "-o", "out", "a.bndl", "b.bndl", "c.bndl"},
+                    With(files, written),
+                    {ExtractSummary("a.bndl", 2, 0, 0, 0, 0),
+                     "dft: b.bndl: b3: cut short by the end of the file; entries not reached after it: 1",
+                     ExtractSummary("b.bndl", 2, 0, 0, 1, 0), ExtractSummary("c.bndl", 1, 0, 0, 0, 0)},
+                    1});
   // Whatever the patterns say, a cut that hides entries is reported.
   ExpectExtractRun({"the cut entry not chosen",
                     files,

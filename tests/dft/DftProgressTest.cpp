@@ -3,6 +3,7 @@
 
 #include "support/ConsoleText.h"
 #include "support/FileTree.h"
+#include "support/ProgressDrawings.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "writers/BundleWriter.h"
@@ -16,41 +17,6 @@
 namespace {
 
 using namespace testing_support;
-
-// Standard error taken apart: the texts drawn, in order, and everything
-// else, which must never arrive while a line is drawn.
-struct TerminalError {
-  std::vector<std::string> Drawn;
-  std::string Messages;
-  bool MessageOverALine = false; // a message came while a line was drawn
-  bool LeftDrawn = false;        // a line was still drawn at the end
-};
-
-TerminalError TakeApart(const std::string& error) {
-  TerminalError parts;
-  bool drawn = false;
-  for (std::size_t at = 0; at < error.size();) {
-    if (error[at] != '\r') {
-      parts.MessageOverALine = parts.MessageOverALine || drawn;
-      parts.Messages += error[at++];
-      continue;
-    }
-    const std::size_t end = std::min(error.find_first_of("\r\n", at + 1), error.size());
-    const std::string text = error.substr(at + 1, end - at - 1);
-    const bool blank = text.find_first_not_of(' ') == std::string::npos;
-    if (blank && end < error.size() && error[end] == '\r') {
-      drawn = false; // wiped: blanks over the line, the cursor back at its start
-      at = end + 1;
-      continue;
-    }
-    // Blanks behind a text cover what a longer text before it left.
-    parts.Drawn.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
-    drawn = true;
-    at = end;
-  }
-  parts.LeftDrawn = drawn;
-  return parts;
-}
 
 const std::string Bundle = MakeBundle({.Entries = {{"a", "1"}, {"..\\up", "2"}, {"b\\c", "3"}}});
 const std::string Refused = "dft: b.bndl: ../up: refused: the name has a \"..\" part";
@@ -88,7 +54,7 @@ TEST(DftProgress, DrawnOnATerminalOrWhenAskedAndWipedBeforeEveryMessage) {
       continue;
     }
     const ProgramResult& result = *ran;
-    const TerminalError error = TakeApart(result.StandardError);
+    const ProgressDrawings error = TakeApart(result.StandardError);
     EXPECT_EQ(result.StandardOutput, "") << what;
     EXPECT_EQ(result.ExitCode, 1) << what;
     EXPECT_EQ(error.Messages, Lines({Refused})) << what;
@@ -113,7 +79,7 @@ TEST(DftProgress, TheLineFitsANarrowTerminal) {
   WriteFileBytes(folder / container, Bundle);
   const auto result = RunCommandWithTerminal({ToolPath("dft"), "extract", "-o", "out", container}, folder.Path(), 40);
   if (!result) GTEST_SKIP() << NoTerminal;
-  const TerminalError error = TakeApart(result->StandardError);
+  const ProgressDrawings error = TakeApart(result->StandardError);
   ASSERT_FALSE(error.Drawn.empty());
   EXPECT_EQ(error.Drawn.front(), "...inal/is/wide/b.bndl  0 B of " + std::to_string(Bundle.size()) + " B  0%");
   for (const auto& text : error.Drawn)

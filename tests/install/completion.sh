@@ -46,6 +46,7 @@ offers "--help --version cat extract list test"                                d
 offers "extract"                                                                dft ex
 offers "--format --help --json"                                                 dft test --
 offers "--include --into-folder-per-container"                                  dft extract --in
+offers "--follow-links --format"                                                dft extract --f
 offers "arch01 bank bndl"                                                       dft list --format ""
 offers "bank bndl"                                                              dft extract --format b
 offers "arch01 bank bndl"                                                       dft cat --format =

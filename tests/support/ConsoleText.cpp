@@ -87,4 +87,9 @@ bool IsFailureReport(const std::string& text, const std::string& className, cons
          text.substr(static_cast<std::size_t>(match.length())) == message + LineEnd + LineEnd;
 }
 
+std::string ExtractSummary(const std::string& container, int extracted, int skipped, int refused, int damaged, int failed) {
+  return container + ": " + std::to_string(extracted) + " extracted, " + std::to_string(skipped) + " skipped, " +
+         std::to_string(refused) + " refused, " + std::to_string(damaged) + " damaged, " + std::to_string(failed) + " failed";
+}
+
 } // namespace testing_support

@@ -57,6 +57,9 @@ std::vector<std::size_t> PlacesOfLinesStartingWith(const std::vector<std::string
 // The frame of the tool's batch run over containers of the kind.
 std::vector<std::string> BatchFrame(const std::string& tool, const std::string& kind);
 
+// dft extract's summary line of a container, without its line end.
+std::string ExtractSummary(const std::string& container, int extracted, int skipped, int refused, int damaged, int failed);
+
 // Matches a whole failure report of the class and message in the module.
 bool IsFailureReport(const std::string& text, const std::string& className, const std::string& program,
                      const std::string& message);

@@ -80,6 +80,12 @@ std::uint64_t ContainerSize(const FaultScenario& scenario) {
 
 } // namespace
 
+std::string PrivateMountRefused() {
+  TempFolder folder;
+  const auto probe = RunCommand({"unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs \"$0\"", "."}, folder.Path());
+  return probe.ExitCode == 0 ? "" : "cannot mount a file system in a private mount namespace: " + probe.StandardError;
+}
+
 void PutContainer(const FaultScenario& scenario, const std::filesystem::path& path) {
   WriteFileBytes(path, scenario.Head);
   std::filesystem::resize_file(path, ContainerSize(scenario));

@@ -35,6 +35,10 @@ FaultScenario ChunkedArchScenario(std::uint32_t lastSize);
 FaultScenario SoundBankScenario(std::uint32_t lastSize);
 std::vector<FaultScenario> AllScenarios(std::uint32_t lastSize);
 
+// Empty when the machine can mount a file system in a mount namespace of a
+// process's own (as root); otherwise why not.
+std::string PrivateMountRefused();
+
 // Writes the container at path: its head, then the hole.
 void PutContainer(const FaultScenario& scenario, const std::filesystem::path& path);
 

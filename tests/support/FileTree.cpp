@@ -18,6 +18,15 @@ Tree TreeContents(const std::filesystem::path& root) {
   return contents;
 }
 
+std::map<std::string, std::string> SymbolicLinks(const std::filesystem::path& root) {
+  std::map<std::string, std::string> links;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_symlink())
+      links[entry.path().lexically_relative(root).generic_string()] = std::filesystem::read_symlink(entry.path()).string();
+  }
+  return links;
+}
+
 void MakeTree(const std::filesystem::path& root, const Tree& tree) {
   for (const auto& [path, bytes] : tree) {
     if (path.ends_with('/'))

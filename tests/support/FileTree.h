@@ -15,6 +15,11 @@ using Tree = std::map<std::string, std::string>;
 // The tree below root as it is on disk; empty when root does not exist.
 Tree TreeContents(const std::filesystem::path& root);
 
+// Every symbolic link below root, by its relative path, with the target it
+// names, as written in it. TreeContents shows no link: it takes a link to a
+// regular file below root for that file.
+std::map<std::string, std::string> SymbolicLinks(const std::filesystem::path& root);
+
 // Makes the files and folders of the tree below root.
 void MakeTree(const std::filesystem::path& root, const Tree& tree);
 

@@ -39,6 +39,29 @@ void ReplaceChildWith(const std::vector<std::string>& commandLine) {
   ::_exit(127);
 }
 
+void ReadBothUntilClosed(int first, std::string& firstText, int second, std::string& secondText) {
+  pollfd ends[] = {{.fd = first, .events = POLLIN, .revents = 0}, {.fd = second, .events = POLLIN, .revents = 0}};
+  std::string* texts[] = {&firstText, &secondText};
+  for (int open = 2; open > 0;) {
+    if (::poll(ends, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+      char block[4096];
+      const ssize_t got = ::read(ends[i].fd, block, sizeof block);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ends[i].fd = -1;
+        --open;
+        continue;
+      }
+      texts[i]->append(block, static_cast<std::size_t>(got));
+    }
+  }
+}
+
 std::string ToolPath(const std::string& program) { return std::string(TOOLS_DIR) + "/" + program; }
 
 ProgramResult RunCommand(const std::vector<std::string>& commandLine, const std::filesystem::path& workingFolder,

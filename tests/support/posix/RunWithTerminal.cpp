@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -12,21 +11,6 @@
 #include "support/posix/ChildProcess.h"
 
 namespace testing_support {
-
-namespace {
-
-// Reads what is there; false once the other end is gone. A terminal's master
-// side says so with EIO once no one holds the other side.
-bool ReadSome(int handle, std::string& text) {
-  char block[4096];
-  const ssize_t got = ::read(handle, block, sizeof block);
-  if (got < 0 && errno == EINTR) return true;
-  if (got <= 0) return false;
-  text.append(block, static_cast<std::size_t>(got));
-  return true;
-}
-
-} // namespace
 
 std::optional<ProgramResult> RunCommandWithTerminal(const std::vector<std::string>& commandLine,
                                                     const std::filesystem::path& workingFolder, unsigned short columns) {
@@ -50,22 +34,7 @@ std::optional<ProgramResult> RunCommandWithTerminal(const std::vector<std::strin
   ::close(terminal);
   ::close(outPipe[1]);
   ProgramResult result;
-  pollfd ends[] = {{.fd = outPipe[0], .events = POLLIN, .revents = 0}, {.fd = master, .events = POLLIN, .revents = 0}};
-  std::string* texts[] = {&result.StandardOutput, &result.StandardError};
-  int open = 2;
-  while (open > 0) {
-    if (::poll(ends, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
-      if (!ReadSome(ends[i].fd, *texts[i])) {
-        ends[i].fd = -1;
-        --open;
-      }
-    }
-  }
+  ReadBothUntilClosed(outPipe[0], result.StandardOutput, master, result.StandardError);
   ::close(outPipe[0]);
   ::close(master);
   int status = 0;
