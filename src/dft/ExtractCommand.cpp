@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "dft/ContainerFolders.h"
 #include "dft/ContainerGuard.h"
-#include "dft/ContainerName.h"
 #include "dft/ExtractTally.h"
 #include "dft/OutputTree.h"
 #include "dft/ProgressLine.h"
@@ -23,6 +23,7 @@ namespace {
 struct Run {
   const Command& Asked;
   platform::OutputFolder& Folder;
+  ContainerFolders Folders; // with --into-folder-per-container
   Selection Chosen;
   ProgressLine* Progress; // none when no progress is shown
   Output& Messages;
@@ -186,7 +187,8 @@ private:
 Outcome ExtractContainer(Run& run, const std::string& container) {
   if (platform::InterruptRequested()) throw Interrupted{};
   const auto walk = OpenContainer(container, run.Asked.Format);
-  std::string below = run.Asked.FolderPerContainer ? ContainerFolderName(container) + platform::FolderSeparator : std::string();
+  // A container that cannot be read takes no folder.
+  std::string below = run.Asked.FolderPerContainer ? run.Folders.Claim(container) : std::string();
   if (run.Progress) run.Progress->Begin(container, walk->Size());
   ContainerExtraction extraction(run, container, *walk, std::move(below));
   const ContainerEnd end = extraction.ExtractAll();
@@ -214,6 +216,7 @@ Outcome RunExtract(const Command& command, Output& output) {
                                 command.FollowLinks ? platform::LinksBelow::Followed : platform::LinksBelow::Refused);
   Run run{.Asked = command,
           .Folder = folder,
+          .Folders = ContainerFolders(outputFolder),
           .Chosen = Selection(command.Includes, command.Excludes),
           .Progress = progress.get(),
           .Messages = messages};

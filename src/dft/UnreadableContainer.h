@@ -6,7 +6,8 @@
 
 // A container that dft cannot read as entries at all: not an existing file,
 // a format that cannot be told, or a beginning that contradicts the format it
-// was taken for.
+// was taken for; or one that extract may not write, as its folder is another
+// container's.
 class EUnreadableContainer : public Exception {
 public:
   explicit EUnreadableContainer(std::string message, RaiseSite site = CallerSite()) : Exception(std::move(message), site) {}

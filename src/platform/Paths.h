@@ -23,4 +23,9 @@ std::string_view Extension(std::string_view path);
 // this platform's. Every other byte stays as stored.
 std::string StoredNameAsPath(std::string_view storedName);
 
+// A file name in the form in which this platform's file systems tell names
+// apart: as it is on POSIX systems; upper-cased on Windows, where names that
+// differ only in the case of their letters name one file.
+std::string ComparedName(std::string_view name);
+
 } // namespace platform

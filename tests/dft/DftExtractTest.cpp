@@ -283,4 +283,29 @@ TEST(DftExtract, AFolderPerContainerKeepsEntriesOfTheSameNameApart) {
                     0});
 }
 
+TEST(DftExtract, AFolderPerContainerIsOneContainersAlone) {
+  // Containers whose names differ only in the extension, or in the folder,
+  // would share a folder: the first one extracted keeps it.
+  const Tree files{{"game.arch01", MakeArch(OneFolder("", {StoredFile("a", "from the archive")}))},
+                   {"game.bndl", OneEntryBundle("a", "from the bundle")},
+                   {"in/game.bndl", OneEntryBundle("b", "from the other bundle")},
+                   {"other.bndl", OneEntryBundle("o", "o")}};
+  ExpectExtractRun({"containers of one name",
+                    files,
+                    {"--into-folder-per-container", "-v", "-o", "out", "game.arch01", "game.bndl", "in/game.bndl", "other.bndl"},
+                    With(files, Out({{"game/a", "from the archive"}, {"other/o", "o"}})),
+                    {ExtractSummary("game.arch01", 1, 0, 0, 0, 0),
+                     "dft: game.bndl: not extracted: its folder out/game/ is taken by game.arch01",
+                     "dft: in/game.bndl: not extracted: its folder out/game/ is taken by game.arch01",
+                     ExtractSummary("other.bndl", 1, 0, 0, 0, 0)},
+                    2});
+  // A container that cannot be read takes no folder.
+  ExpectExtractRun({"an unreadable container first",
+                    files,
+                    {"--into-folder-per-container", "-o", "out", "missing/game.arch01", "game.bndl"},
+                    With(files, Out({{"game/a", "from the bundle"}})),
+                    {"dft: missing/game.arch01: not an existing file"},
+                    2});
+}
+
 } // namespace

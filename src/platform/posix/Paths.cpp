@@ -20,4 +20,6 @@ std::string StoredNameAsPath(std::string_view storedName) {
   return path;
 }
 
+std::string ComparedName(std::string_view name) { return std::string(name); }
+
 } // namespace platform

@@ -26,4 +26,10 @@ std::string_view Extension(std::string_view path) { return ExtensionOf(path, Pat
 // Stored names were written here: their backslashes already separate folders.
 std::string StoredNameAsPath(std::string_view storedName) { return std::string(storedName); }
 
+std::string ComparedName(std::string_view name) {
+  std::string upper(name);
+  if (!upper.empty()) ::CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+  return upper;
+}
+
 } // namespace platform
