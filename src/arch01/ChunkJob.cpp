@@ -30,7 +30,6 @@ void ChunkJob::Clear(WorkerPool& workers) {
   result_ = {};
   failure_ = nullptr;
   Data = {};
-  input_.reset();
 }
 
 void ChunkJob::Run() noexcept {

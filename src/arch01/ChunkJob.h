@@ -30,9 +30,12 @@ public:
   bool Submitted = false;   // handed to the workers and not withdrawn since
   std::size_t HeldSize = 0; // what it was counted to take in memory when it was taken
 
-  // The buffer to read the chunk's data into. It goes with Clear(), so that
-  // only the data of the chunks held takes memory.
+  // The buffer to read the chunk's data into, kept for the next chunk as
+  // Output is, unless it is released: as large as the largest data it held
+  // since.
   platform::ByteBuffer& Input();
+  std::size_t InputCapacity() const { return input_ ? input_->Capacity() : 0; }
+  void ReleaseInput() { input_.reset(); }
   // The buffer of the chunk's yield, kept for the next chunk: as large as
   // the largest yield so far.
   platform::ByteBuffer Output{0};

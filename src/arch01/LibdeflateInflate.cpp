@@ -22,7 +22,9 @@ Decompressor NewDecompressor() {
 } // namespace
 
 std::optional<std::size_t> InflateWithLibdeflate(std::span<const char> input, std::span<char> room) {
-  const Decompressor decompressor = NewDecompressor();
+  // Kept for each thread: set up anew for each chunk, its memory, taken and
+  // given back, made the heap grow and shrink between chunks.
+  thread_local const Decompressor decompressor = NewDecompressor();
   std::size_t consumed = 0, produced = 0;
   // The _ex form reports how much of the input the stream took, and so lets
   // padding follow it.

@@ -10,9 +10,8 @@
 // value; nothing when it did not, for whatever reason: room then holds
 // whatever libdeflate left there.
 //
-// Each call has a decompressor of its own: setting one up costs less than a
-// microsecond, so a chunk pays nothing worth keeping one for. Raises
-// EOutOfMemory when it cannot be had.
+// Each thread keeps one decompressor for its calls, set up at its first;
+// raises EOutOfMemory when it cannot be had.
 std::optional<std::size_t> InflateWithLibdeflate(std::span<const char> input, std::span<char> room);
 
 // The one-call path of a chunk's inflation: when InflatersAgreeOn the input,

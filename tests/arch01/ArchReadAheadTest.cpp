@@ -99,6 +99,20 @@ std::vector<ArchChunk> Chunks(std::size_t first, std::size_t count) {
   return chunks;
 }
 
+// Chunks of content whose sizes follow sizes, compressed each, so that the
+// jobs' buffers serve chunks larger and smaller than those before: a chunk
+// under 32 KiB is inflated in its turn, a larger one by a worker.
+std::vector<ArchChunk> ChunksOfSizes(std::size_t first, const std::vector<std::size_t>& sizes) {
+  std::vector<ArchChunk> chunks;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    // Half noise, half runs of one byte: a chunk packs to about half.
+    std::string bytes = std::to_string(first + i) + NoisyBytes(sizes[i] / 2);
+    bytes.resize(sizes[i], 'r');
+    chunks.push_back(CompressedChunk(bytes));
+  }
+  return chunks;
+}
+
 struct Case {
   const char* What;
   std::string Archive;
@@ -135,6 +149,16 @@ std::vector<Case> Cases() {
       MakeArch(OneFolder("d", {ChunkedFile("c1", Chunks(90, 3)),
                                {.Name = "far", .PackMethod = 9, .Data = ChunkRun(Chunks(0, 1)), .DataOffset = -8},
                                ChunkedFile("c2", Chunks(95, 2))}));
+  const std::vector<std::size_t> growing = {1000, 20000, 70000, 140000, 300000, 900000, 1500000};
+  std::vector<std::size_t> growingThenShrinking = growing;
+  growingThenShrinking.insert(growingThenShrinking.end(), growing.rbegin(), growing.rend());
+  std::vector<std::size_t> alternating;
+  for (std::size_t i = 0; i < 12; ++i)
+    alternating.push_back(i % 2 == 0 ? 500 + i : 200000 + i);
+  const std::string sized = MakeArch(OneFolder(
+      "d", {ChunkedFile("growing then shrinking", ChunksOfSizes(0, growingThenShrinking)),
+            ChunkedFile("small and large alternating", ChunksOfSizes(100, alternating)),
+            ChunkedFile("small", ChunksOfSizes(200, {300})), ChunkedFile("growing again", ChunksOfSizes(300, growing))}));
   const std::string beyond = "raised EInOutError: " + IoResultMessage(IoResult::ReadBeyondEnd);
   const auto runEnd = [](ChunkRunEnd end) { return Line("run end", static_cast<std::uint64_t>(end)); };
   // Linux reads the archive ahead within the size it had at the open, so a
@@ -154,6 +178,7 @@ std::vector<Case> Cases() {
       {"cut after the open, inside the first file's chunk", cutLater, 300000, cutAfterOpen},
       {"cut after the open, inside a large stored file", cutLater, cutLater.find(largeStored) + 5000000, cutInsideStored},
       {"a later file's data at 2^31", far, std::nullopt, "raised EInOutError: " + IoResultMessage(131)},
+      {"chunks growing and shrinking, small and large alternating", sized, std::nullopt, runEnd(ChunkRunEnd::Complete)},
   };
 }
 

@@ -1,0 +1,105 @@
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "arch01/ChunkJobs.h"
+#include "arch01/WorkerPool.h"
+
+// The jobs of the chunks read ahead keep their buffers for the next chunks,
+// as reading in turn keeps its own, so that a run of chunks does not
+// allocate and release a buffer for each; and what the jobs kept take stays
+// within the bound: the buffers of as many jobs as the limit, or, beyond it,
+// those of small chunks.
+
+namespace {
+
+constexpr std::size_t KiB = 1024;
+
+// A compressed chunk of data bytes that declares a yield of yield bytes.
+ChunkHeader Compressed(std::size_t data, std::size_t yield) {
+  return {.PackedSize = static_cast<std::int32_t>(data), .UnpackedSize = static_cast<std::int32_t>(yield)};
+}
+
+// One round of reading ahead: the chunks are taken in order while they may
+// be held, their buffers grown as reading and inflating them would grow
+// them, then all are given back. Returns how many of the jobs taken had to
+// grow a buffer.
+std::size_t HoldAndGiveBack(ChunkJobs& jobs, const std::vector<ChunkHeader>& chunks) {
+  std::vector<std::unique_ptr<ChunkJob>> held;
+  std::size_t grown = 0;
+  for (const auto& chunk : chunks) {
+    if (!jobs.HasRoom() || !jobs.MayHold(chunk)) break;
+    auto job = jobs.Take(chunk);
+    const std::size_t yield = static_cast<std::size_t>(chunk.UnpackedSize);
+    if (job->InputCapacity() < chunk.PaddedSize() || job->Output.Capacity() < yield) ++grown;
+    job->Input().Reserve(chunk.PaddedSize());
+    job->Output.Reserve(yield);
+    held.push_back(std::move(job));
+  }
+  for (auto& job : held)
+    jobs.Give(std::move(job));
+  return grown;
+}
+
+std::vector<ChunkHeader> Repeated(std::size_t count, const ChunkHeader& chunk) { return std::vector<ChunkHeader>(count, chunk); }
+
+TEST(ChunkJobs, JobsKeepTheirBuffersForTheNextChunks) {
+  // Rounds of chunks that grow and shrink: once a round was held, the same
+  // round again, or one of chunks no larger, grows no buffer.
+  const struct {
+    const char* What;
+    std::vector<ChunkHeader> First, Again;
+  } cases[] = {
+      {"chunks of 128 KiB", Repeated(8, Compressed(50 * KiB, 128 * KiB)), Repeated(8, Compressed(50 * KiB, 128 * KiB))},
+      {"growing, then the same shrinking",
+       {Compressed(1 * KiB, 4 * KiB), Compressed(20 * KiB, 64 * KiB), Compressed(90 * KiB, 256 * KiB),
+        Compressed(400 * KiB, 1024 * KiB)},
+       {Compressed(400 * KiB, 1024 * KiB), Compressed(90 * KiB, 256 * KiB), Compressed(20 * KiB, 64 * KiB),
+        Compressed(1 * KiB, 4 * KiB)}},
+      {"large chunks, then small ones", Repeated(4, Compressed(300 * KiB, 1024 * KiB)),
+       Repeated(4, Compressed(2 * KiB, 8 * KiB))},
+      {"small chunks beyond the limit", Repeated(24, Compressed(4 * KiB, 16 * KiB)), Repeated(24, Compressed(3 * KiB, 12 * KiB))},
+      {"small and large alternating",
+       {Compressed(2 * KiB, 6 * KiB), Compressed(100 * KiB, 300 * KiB), Compressed(1 * KiB, 3 * KiB),
+        Compressed(120 * KiB, 256 * KiB)},
+       {Compressed(2 * KiB, 6 * KiB), Compressed(100 * KiB, 300 * KiB), Compressed(1 * KiB, 3 * KiB),
+        Compressed(120 * KiB, 256 * KiB)}},
+  };
+  for (const auto& c : cases) {
+    WorkerPool workers(1);
+    ChunkJobs jobs(workers);
+    HoldAndGiveBack(jobs, c.First);
+    EXPECT_EQ(HoldAndGiveBack(jobs, c.Again), 0u) << c.What;
+  }
+}
+
+TEST(ChunkJobs, WhatTheJobsKeepStaysWithinTheBound) {
+  // The limit is the workers, the writer and three more. Whatever the
+  // rounds held before, the jobs kept take no more than the limit's jobs,
+  // each with buffers as large as the largest held, or than SmallChunksCap;
+  // the input buffer of a chunk larger than HeldDataCap is not kept.
+  for (const unsigned threads : {1u, 3u}) {
+    WorkerPool workers(threads);
+    ChunkJobs jobs(workers);
+    const std::size_t limit = workers.Threads() + 3;
+    std::size_t largest = 0; // the buffers of one job
+    const std::vector<std::vector<ChunkHeader>> rounds = {
+        Repeated(32, Compressed(1 * KiB, 2 * KiB)),    Repeated(8, Compressed(600 * KiB, 1024 * KiB)),
+        Repeated(32, Compressed(2 * KiB, 5 * KiB)),    {Compressed(3 << 20, 8 << 20)},
+        Repeated(6, Compressed(200 * KiB, 512 * KiB)), Repeated(32, Compressed(8 * KiB, 30 * KiB)),
+        Repeated(32, Compressed(1 * KiB, 1 * KiB)),    Repeated(8, Compressed(50 * KiB, 128 * KiB)),
+    };
+    for (std::size_t round = 0; round < rounds.size(); ++round) {
+      HoldAndGiveBack(jobs, rounds[round]);
+      for (const auto& chunk : rounds[round]) {
+        // A job keeps an input buffer of at most HeldDataCap.
+        const std::size_t input = std::min<std::size_t>(chunk.PaddedSize(), ChunkJobs::HeldDataCap);
+        largest = std::max(largest, input + static_cast<std::size_t>(chunk.UnpackedSize));
+      }
+      EXPECT_LE(jobs.KeptBytes(), std::max(limit * largest, ChunkJobs::SmallChunksCap)) << threads << ", round " << round;
+    }
+  }
+}
+
+} // namespace
