@@ -3,13 +3,15 @@
 #
 #   bash bench/run.sh [ROUNDS [WORKLOAD ...]]
 #
-# ROUNDS (default 7, at least 5) paired rounds follow one warm-up round; each
-# round runs the tool, then its peer. Before every run a scratch file as large
+# ROUNDS (default 7, at least 5) paired rounds follow one warm-up round; the
+# rounds run the tool first and its peer first in turn, since the side that
+# runs first in a round may be slower whatever it runs. Before every run a scratch file as large
 # as the run's output is written and deleted and the run's input is read once
 # (the page cache is warm); the output goes to a fresh folder on the same file
 # system, removed after the run. Prints, per workload,
 # the median wall time of each side, the median of the per-round ratios
-# tool/peer, and the peak memory of each side (largest resident set).
+# tool/peer, the median processor time (user and system) of each side, and
+# the peak memory of each side (largest resident set).
 #
 # The tools and the data generator are built in release mode in the folder
 # BENCH_BUILD (default build-bench); the data (about 10 GiB, made once, kept
@@ -24,7 +26,9 @@ rounds=${1:-7}
 shift || true
 # arch-real-SIZE: velkor against unzip; arch-real-SIZE-1core: both on one
 # core; arch-real-SIZE-scaling: velkor on every core against velkor on one.
-real_sizes=(64k 256k 1m)
+# SIZE is the chunk size of the mixed files, or large- or small- and the
+# chunk size of the archive of large or of small files.
+real_sizes=(64k 256k 1m large-128k small-512k)
 all_workloads=(bundle-large bundle-small bundle-deep arch)
 for suffix in "" -1core -scaling; do
   for size in "${real_sizes[@]}"; do all_workloads+=("arch-real-$size$suffix"); done
@@ -59,10 +63,13 @@ build_tools() {
 }
 
 # The workload whose data a workload runs on: its own, for a -delete
-# workload the one it repeats with -d, for arch-real-* the archives of all
-# three chunk sizes, for dft-extract the large bundle.
+# workload the one it repeats with -d, for arch-real-* the archives of the
+# mixed files in all three chunk sizes, or of the large or the small files,
+# for dft-extract the large bundle.
 data_of() {
   case $1 in
+  arch-real-large-*) echo arch-real-large ;;
+  arch-real-small-*) echo arch-real-small ;;
   arch-real-*) echo arch-real ;;
   dft-extract) echo bundle-large ;;
   *) echo "${1%-delete}" ;;
@@ -96,7 +103,7 @@ prepare() {
     (cd "$folder/tree" && zip -0 -q -r -X ../in.zip .)
     rm -rf "$folder/tree"
     ;;
-  arch-real)
+  arch-real | arch-real-large | arch-real-small)
     du -sm "$folder/tree" | cut -f1 >"$folder/output-mib"
     (cd "$folder/tree" && zip -6 -q -r -X ../in.zip .)
     rm -rf "$folder/tree"
@@ -118,7 +125,7 @@ output_mib() {
   sound) du -sm "$data/sound/wav" | cut -f1 ;;
   bundle-batch) du -sm "$data/bundle-batch/src" | cut -f1 ;;
   arch) du -sm "$data/arch/in.zip" | awk '{ print 3 * $1 }' ;;
-  arch-real) cat "$data/arch-real/output-mib" ;;
+  arch-real | arch-real-large | arch-real-small) cat "$data/$1/output-mib" ;;
   arch-stored) du -sm "$data/arch-stored/in.arch01" | cut -f1 ;;
   *) du -sm "$data/$1/in.tar" | cut -f1 ;;
   esac
@@ -157,8 +164,9 @@ set_commands() {
     peer="unzip -q -o $folder/in.zip -d $out" peer_input=$folder/in.zip
     ;;
   arch-real-*)
-    local size=${1#arch-real-}
-    size=${size%%-*}
+    local size=${1%-1core}
+    size=${size%-scaling}
+    size=${size##*-}
     tool="$bin/velkor $folder/in-$size.arch01 $out" tool_input=$folder/in-$size.arch01
     peer="unzip -q -o $folder/in.zip -d $out" peer_input=$folder/in.zip
     case $1 in
@@ -183,7 +191,8 @@ out=$work/out
 
 # Runs one side once: scratch file, fresh output folder, its input read once
 # so that it is in the page cache (this machine pages out what has not been
-# used for a minute), then the timed command. Sets seconds and peak_kib.
+# used for a minute), then the timed command. Sets seconds, cpu_seconds
+# (user and system) and peak_kib.
 run_once() {
   local workload=$1 command=$2 input=$3 mib=$4
   rm -rf "$work"
@@ -197,14 +206,15 @@ run_once() {
   # miskan writes beside the bank: a link to it goes into the fresh folder.
   if [[ $workload == sound && $command == "$tool" ]]; then ln "$data/sound/bank.snd" "$out/bank.snd"; fi
   local start=$EPOCHREALTIME
-  if ! eval "/usr/bin/time -f %M -o $work/peak $command" >/dev/null 2>"$work/stderr"; then
+  if ! eval "/usr/bin/time -f '%M %U %S' -o $work/peak $command" >/dev/null 2>"$work/stderr"; then
     echo "failed: $command" >&2
     cat "$work/stderr" >&2
     exit 1
   fi
   local end=$EPOCHREALTIME
   seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
-  peak_kib=$(tail -n 1 "$work/peak")
+  read -r peak_kib user_seconds system_seconds < <(tail -n 1 "$work/peak")
+  cpu_seconds=$(awk -v a="$user_seconds" -v b="$system_seconds" 'BEGIN { printf "%.2f", a + b }')
   rm -rf "$work"
 }
 
@@ -219,7 +229,8 @@ declare -A peer_name=([bundle-large]="tar -xf" [bundle-small]="tar -xf" [bundle-
 declare -A tool_name=([bundle-large]="tobrel" [bundle-small]="tobrel" [bundle-deep]="tobrel" [arch]="velkor" [arch-stored]="velkor"
   [sound]="miskan" [bundle-batch]="tobrel -batch" [bundle-batch-delete]="tobrel -batch -d" [dft-extract]="dft extract --progress")
 # On one core and on every core; "at least 1.7x faster on every core than on
-# one" is a ratio of at most 1 / 1.7.
+# one" is a ratio of at most 1 / 1.7, 1.5x for the large files; the small
+# files, which leave the other threads little to take over, only never slower.
 for size in "${real_sizes[@]}"; do
   goal[arch-real-$size]=0.22 goal[arch-real-$size-1core]=0.35 goal[arch-real-$size-scaling]=0.588
   tool_name[arch-real-$size]=velkor tool_name[arch-real-$size-1core]="taskset -c 0 velkor"
@@ -227,6 +238,7 @@ for size in "${real_sizes[@]}"; do
   peer_name[arch-real-$size]="unzip -q -o" peer_name[arch-real-$size-1core]="taskset -c 0 unzip -q -o"
   peer_name[arch-real-$size-scaling]="taskset -c 0 velkor"
 done
+goal[arch-real-large-128k-scaling]=0.667 goal[arch-real-small-512k-scaling]=1.0
 
 install_tools >/dev/null
 build_tools
@@ -234,25 +246,35 @@ mkdir -p "$data"
 
 echo "$(date -u +%F), $(nproc) cores, $(uname -r), $rounds rounds after a warm-up"
 echo
-echo "| workload | tool | peer | tool s | peer s | ratio | goal | tool peak MiB | peer peak MiB |"
-echo "|---|---|---|---:|---:|---:|---:|---:|---:|"
+echo "| workload | tool | peer | tool s | peer s | ratio | goal | tool cpu s | peer cpu s | tool peak MiB | peer peak MiB |"
+echo "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 for workload in "${workloads[@]}"; do
   prepare "$(data_of "$workload")" >/dev/null
   mib=$(output_mib "$(data_of "$workload")")
   set_commands "$workload"
-  tool_times=() peer_times=() ratios=() tool_peaks=() peer_peaks=()
+  tool_times=() peer_times=() ratios=() tool_cpus=() peer_cpus=() tool_peaks=() peer_peaks=()
   for ((round = 0; round <= rounds; round++)); do
-    run_once "$workload" "$tool" "$tool_input" "$mib"
-    tool_seconds=$seconds tool_peak=$peak_kib
-    run_once "$workload" "$peer" "$peer_input" "$mib"
+    # Odd rounds run the peer first. Each side sets its own SIDE_seconds,
+    # SIDE_cpu and SIDE_peak.
+    sides=(tool peer)
+    ((round % 2 == 0)) || sides=(peer tool)
+    for side in "${sides[@]}"; do
+      input=${side}_input
+      run_once "$workload" "${!side}" "${!input}" "$mib"
+      printf -v "${side}_seconds" %s "$seconds"
+      printf -v "${side}_cpu" %s "$cpu_seconds"
+      printf -v "${side}_peak" %s "$peak_kib"
+    done
     ((round == 0)) && continue # the warm-up
-    tool_times+=("$tool_seconds") peer_times+=("$seconds")
-    ratios+=("$(awk -v a="$tool_seconds" -v b="$seconds" 'BEGIN { printf "%.4f", a / b }')")
-    tool_peaks+=("$tool_peak") peer_peaks+=("$peak_kib")
+    tool_times+=("$tool_seconds") peer_times+=("$peer_seconds")
+    ratios+=("$(awk -v a="$tool_seconds" -v b="$peer_seconds" 'BEGIN { printf "%.4f", a / b }')")
+    tool_cpus+=("$tool_cpu") peer_cpus+=("$peer_cpu")
+    tool_peaks+=("$tool_peak") peer_peaks+=("$peer_peak")
   done
-  printf '| %s | %s | %s | %.3f | %.3f | %.3f | %s | %.1f | %.1f |\n' "$workload" "${tool_name[$workload]}" "${peer_name[$workload]}" \
-    "$(printf '%s\n' "${tool_times[@]}" | median)" "$(printf '%s\n' "${peer_times[@]}" | median)" \
+  printf '| %s | %s | %s | %.3f | %.3f | %.3f | %s | %.2f | %.2f | %.1f | %.1f |\n' "$workload" "${tool_name[$workload]}" \
+    "${peer_name[$workload]}" "$(printf '%s\n' "${tool_times[@]}" | median)" "$(printf '%s\n' "${peer_times[@]}" | median)" \
     "$(printf '%s\n' "${ratios[@]}" | median)" "${goal[$workload]}" \
+    "$(printf '%s\n' "${tool_cpus[@]}" | median)" "$(printf '%s\n' "${peer_cpus[@]}" | median)" \
     "$(printf '%s\n' "${tool_peaks[@]}" | largest | awk '{ print $1 / 1024 }')" \
     "$(printf '%s\n' "${peer_peaks[@]}" | largest | awk '{ print $1 / 1024 }')"
 done

@@ -2,7 +2,7 @@
 // Usage: make-bench-data FOLDER [WORKLOAD ...]; without workloads, all of them.
 // Anything that begins with "-" is an option, and it knows none but --help.
 // The same seed gives the same bytes on every run and machine, but for
-// arch-real, which is made of the machine's own files.
+// the arch-real ones, which are made of the machine's own files.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -28,6 +28,8 @@ using Workload = std::function<void(const std::filesystem::path&, bench::SeededS
 const std::map<std::string, Workload> Workloads = {
     {"arch", bench::MakeArchive},
     {"arch-real", bench::MakeRealFilesArchives},
+    {"arch-real-large", bench::MakeLargeRealFilesArchive},
+    {"arch-real-small", bench::MakeSmallRealFilesArchive},
     {"arch-stored", bench::MakeStoredArchive},
     {"bundle-large", bench::MakeLargeBundle},
     {"bundle-small", bench::MakeSmallBundle},

@@ -32,7 +32,7 @@ struct Candidate {
 };
 
 // The files of a root that may be chosen, in path order.
-std::vector<Candidate> CandidatesBelow(const std::filesystem::path& root, std::uint64_t largest) {
+std::vector<Candidate> CandidatesBelow(const std::filesystem::path& root, std::uint64_t smallest, std::uint64_t largest) {
   std::vector<Candidate> found;
   // A folder that cannot be walked (a missing root, say) ends its walk:
   // the other roots make up the total.
@@ -43,7 +43,7 @@ std::vector<Candidate> CandidatesBelow(const std::filesystem::path& root, std::u
     const auto status = it->symlink_status(error);
     if (error || !std::filesystem::is_regular_file(status)) continue;
     const auto size = it->file_size(error);
-    if (error || size == 0 || size > largest || !IsPlainPath(it->path())) continue;
+    if (error || size == 0 || size < smallest || size > largest || !IsPlainPath(it->path())) continue;
     found.push_back({it->path(), size});
   }
   std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.Path < b.Path; });
@@ -75,7 +75,7 @@ std::string WithBackslashes(const std::filesystem::path& folder) {
 } // namespace
 
 std::vector<RealFile> ChooseRealFiles(const std::vector<RealFileRoot>& roots, SeededSource& source, std::uint64_t total,
-                                      std::uint64_t largest) {
+                                      std::uint64_t smallest, std::uint64_t largest) {
   struct Draw {
     std::vector<Candidate> Candidates;
     std::size_t Next = 0;
@@ -84,7 +84,7 @@ std::vector<RealFile> ChooseRealFiles(const std::vector<RealFileRoot>& roots, Se
   };
   std::vector<Draw> draws;
   for (const auto& root : roots) {
-    draws.push_back({.Candidates = CandidatesBelow(root.Folder, largest), .Weight = root.Weight});
+    draws.push_back({.Candidates = CandidatesBelow(root.Folder, smallest, largest), .Weight = root.Weight});
     Shuffle(draws.back().Candidates, source);
   }
 

@@ -29,13 +29,13 @@ struct RealFileRoot {
 // total. Each root's files, sorted by path, are shuffled by source; each step
 // takes the next file of the root with the least content for its weight, so
 // that the roots share the total by weight. Left out: symbolic links and
-// anything else that is not a regular file, empty files, files larger than
-// largest, files that cannot be opened, a second link to a file already
+// anything else that is not a regular file, empty files, files smaller than
+// smallest or larger than largest, files that cannot be opened, a second link to a file already
 // taken, and paths with characters other than letters, digits and "._+-".
 // The choice is the same on every run as long as the folders do not change.
 // Returns the files sorted by folder and name; throws when the roots hold
 // less than total.
 std::vector<RealFile> ChooseRealFiles(const std::vector<RealFileRoot>& roots, SeededSource& source, std::uint64_t total,
-                                      std::uint64_t largest);
+                                      std::uint64_t smallest, std::uint64_t largest);
 
 } // namespace bench

@@ -35,6 +35,16 @@ void MakeArchive(const std::filesystem::path& folder, SeededSource& source);
 // every run of one machine whose /usr has not changed.
 void MakeRealFilesArchives(const std::filesystem::path& folder, SeededSource& source);
 
+// One .arch01 archive of this machine's files of 256 KiB to 16 MiB (shared
+// libraries, executables, documents; 320 MiB of content) in zlib chunks of
+// 128 KiB, level 6.
+void MakeLargeRealFilesArchive(const std::filesystem::path& folder, SeededSource& source);
+
+// One .arch01 archive of this machine's documents and headers of at most
+// 64 KiB (64 MiB of content, each file one chunk) in zlib chunks of 512 KiB,
+// level 9.
+void MakeSmallRealFilesArchive(const std::filesystem::path& folder, SeededSource& source);
+
 // One .arch01 archive of 2 GiB, as large as its 32-bit offsets allow, of
 // stored files of 1 MiB to 600 MiB (one of 600 MiB) that do not compress, in
 // four folders.
