@@ -259,8 +259,11 @@ for workload in "${workloads[@]}"; do
     sides=(tool peer)
     ((round % 2 == 0)) || sides=(peer tool)
     for side in "${sides[@]}"; do
-      input=${side}_input
-      run_once "$workload" "${!side}" "${!input}" "$mib"
+      if [[ $side == tool ]]; then
+        run_once "$workload" "$tool" "$tool_input" "$mib"
+      else
+        run_once "$workload" "$peer" "$peer_input" "$mib"
+      fi
       printf -v "${side}_seconds" %s "$seconds"
       printf -v "${side}_cpu" %s "$cpu_seconds"
       printf -v "${side}_peak" %s "$peak_kib"
