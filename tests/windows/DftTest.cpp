@@ -1,9 +1,11 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "support/ConsoleText.h"
 #include "support/JsonLines.h"
 #include "support/RunOnFiles.h"
 #include "support/SameTreeAsTheTool.h"
+#include "support/TempFolder.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
 #include "writers/DamagedStreams.h"
@@ -122,6 +124,38 @@ TEST(WindowsDft, ExtractChoosesKeepsAndGoesOnInCrLfMessages) {
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(after,
             WithFoldersOf(With(files, {{"out/a/d/e/s.txt", Binary}, {"out/b/x/y.bin", "kept"}, {"out/cut/x/y.bin", Binary}})));
+}
+
+TEST(WindowsDft, ExtractKeepsTheContainerAndLeavesNoEmptyFiles) {
+  // An entry under the bundle's own name, one under a hard link to it, an
+  // archive whose entries after the first lie beyond its end, and two
+  // containers that would share one folder: the containers stay as they
+  // were, the refused and unreadable entries get no file, and the second
+  // container of one folder name is not extracted.
+  const std::string self = MakeBundle({.Entries = {{"a", "A"}, {"self.bndl", "over"}, {"hard", "over"}, {"z", "Z"}}});
+  const std::string archive =
+      MakeArch(OneFolder("d", {StoredFile("before", "BEFORE"), ChunkedFile("raw", {RawChunk("one")}), StoredFile("after", "a")}));
+  const std::string cut = archive.substr(0, archive.find("BEFORE") + 6);
+  const Tree files{{"self.bndl", self}, {"cut.arch01", cut}, {"cut.bndl", OneEntryBundle("b", "B")}};
+  const TempFolder folder;
+  MakeTree(folder.Path(), files);
+  std::filesystem::create_hard_link(folder / "self.bndl", folder / "hard");
+  const auto result = RunTool("dft", {"extract", "-v", "self.bndl"}, folder.Path());
+  EXPECT_EQ(result.StandardOutput, "");
+  EXPECT_EQ(result.StandardError, Lines({"dft: self.bndl: self.bndl: refused: would overwrite the container being read",
+                                         "dft: self.bndl: hard: refused: would overwrite the container being read",
+                                         ExtractSummary("self.bndl", 2, 0, 2, 0, 0)}));
+  EXPECT_EQ(result.ExitCode, 1);
+  const auto folders =
+      RunTool("dft", {"extract", "-v", "--into-folder-per-container", "-o", "out", "cut.arch01", "cut.bndl"}, folder.Path());
+  EXPECT_EQ(folders.StandardOutput, "");
+  EXPECT_EQ(folders.StandardError,
+            Lines({"dft: cut.arch01: d/raw: cut short by the end of the file in chunk 0",
+                   "dft: cut.arch01: d/after: cut short by the end of the file", ExtractSummary("cut.arch01", 1, 0, 0, 2, 0),
+                   "dft: cut.bndl: not extracted: its folder out\\cut\\ is taken by cut.arch01"}));
+  EXPECT_EQ(folders.ExitCode, 2);
+  EXPECT_EQ(TreeContents(folder.Path()),
+            WithFoldersOf(With(files, {{"hard", self}, {"a", "A"}, {"z", "Z"}, {"out/cut/d/before", "BEFORE"}})));
 }
 
 } // namespace
