@@ -34,6 +34,8 @@ void StandardStreams::Finish() {
   failed_ = false;
 }
 
+bool StandardStreams::ReaderGone() const { return failed_ && platform::StandardOutputReaderGone(); }
+
 bool StandardStreams::ErrorIsTerminal() const { return platform::StandardErrorIsTerminal(); }
 
 std::size_t StandardStreams::ErrorWidth() const { return platform::StandardErrorWidth(); }

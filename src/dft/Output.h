@@ -18,6 +18,9 @@ public:
   // True once a write to standard output failed: nothing more can reach it,
   // so a failure met afterwards belongs to the output, not to a container.
   virtual bool WriteFailed() const { return false; }
+  // True once a write to standard output failed because its reader has gone
+  // (a pipe closed at the other end, as by head): the run is to end quietly.
+  virtual bool ReaderGone() const { return false; }
   // Whether standard error is a terminal, where a progress line may be
   // drawn, and its width in columns (0: not told).
   virtual bool ErrorIsTerminal() const { return false; }
@@ -36,6 +39,7 @@ public:
   void WriteError(std::string_view bytes) override;
   void Finish() override;
   bool WriteFailed() const override { return failed_; }
+  bool ReaderGone() const override;
   bool ErrorIsTerminal() const override;
   std::size_t ErrorWidth() const override;
 

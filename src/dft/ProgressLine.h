@@ -64,6 +64,7 @@ public:
   void WriteError(std::string_view bytes) override;
   void Finish() override { output_.Finish(); }
   bool WriteFailed() const override { return output_.WriteFailed(); }
+  bool ReaderGone() const override { return output_.ReaderGone(); }
 
 private:
   Output& output_;

@@ -34,6 +34,9 @@ int RunDft(const std::vector<std::string>& arguments, Output& output) {
     output.Finish();
     return parsed.Run ? static_cast<int>(outcome) : parsed.ExitCode;
   } catch (const Exception& failure) {
+    // Whoever read standard output wants nothing more, as head after its
+    // lines: no word of it, as from a program that SIGPIPE ends.
+    if (output.ReaderGone()) return ReaderGoneExitCode;
     message = FailureWords(failure);
   } catch (const std::bad_alloc&) {
     message = FailureWords(EOutOfMemory());
@@ -47,5 +50,7 @@ void RunDftProgram(int argc, char** argv) {
   StandardStreams output;
   // argv as the system's start-up code made it, on every system.
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-  platform::EndProcess(RunDft(arguments, output));
+  const int exitCode = RunDft(arguments, output);
+  if (exitCode == ReaderGoneExitCode) platform::EndAsClosedPipe();
+  platform::EndProcess(exitCode);
 }

@@ -18,6 +18,10 @@ void WriteStandardOutput(std::string_view bytes);
 // could not be sent is dropped.
 void FlushStandardOutput();
 
+// True once a write to standard output failed because it is a pipe whose
+// reading end was closed: its reader is gone, and nothing more can reach it.
+bool StandardOutputReaderGone();
+
 // Appends a block of binary bytes to standard output, after everything
 // gathered before: a large block goes straight to the system without being
 // copied into the gathered bytes. A failed write raises EInOutError.

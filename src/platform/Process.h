@@ -25,6 +25,13 @@ std::uintptr_t ModuleOffset(const void* address);
 // static objects, after the steps given to PrepareEndWith.
 [[noreturn]] void EndProcess(int exitCode);
 
+// Ends the process as a process ends whose standard output's reader has
+// gone, after the steps given to PrepareEndWith, and says nothing: on POSIX
+// systems by SIGPIPE itself, so that a shell sees 141, as for a program
+// that takes the signal's default; on Windows, which has no such signal,
+// with the exit code 141 all the same.
+[[noreturn]] void EndAsClosedPipe();
+
 // Has step run when the process ends through EndProcess, before it ends; the
 // step given last runs first. For threads of the process's own, which must
 // come to rest before it ends: under Wine, a thread that the end of the

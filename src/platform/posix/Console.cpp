@@ -25,12 +25,17 @@ int WriteAll(int handle, std::string_view bytes) {
   return 0;
 }
 
+bool readerGone = false;
+
 } // namespace
 
 std::int32_t os::WriteAllToStandardOutput(std::string_view bytes) {
   const int error = WriteAll(STDOUT_FILENO, bytes);
+  if (error == EPIPE) readerGone = true;
   return error == 0 ? 0 : posix::IoResultFromErrno(error);
 }
+
+bool StandardOutputReaderGone() { return readerGone; }
 
 void WriteStandardError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
 

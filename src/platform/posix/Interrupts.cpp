@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
 #include <iterator>
 
 #include "platform/ProcessEnd.h"
+#include "platform/posix/SignalEnd.h"
 
 namespace platform {
 
@@ -58,14 +58,7 @@ void InterruptWatch::EndAsInterrupted() {
   const int signal = noted.load();
   PrepareEnd();
   GiveBack();
-  std::signal(signal, SIG_DFL);
-  sigset_t only{};
-  ::sigemptyset(&only);
-  ::sigaddset(&only, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  std::raise(signal);
-  // Reached only if the signal did not end the process.
-  std::_Exit(128 + signal);
+  posix::EndBySignal(signal);
 }
 
 bool InterruptRequested() { return noted.load(std::memory_order_relaxed) != 0; }

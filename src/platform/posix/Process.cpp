@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/ProcessEnd.h"
+#include "platform/posix/SignalEnd.h"
 
 // Start of the running program's image, provided by the linker.
 extern "C" const char __executable_start;
@@ -47,6 +48,13 @@ std::uintptr_t ModuleOffset(const void* address) {
 void EndProcess(int exitCode) {
   PrepareEnd();
   std::_Exit(exitCode);
+}
+
+void EndAsClosedPipe() {
+  PrepareEnd();
+  // PrepareProcess ignored the signal so that a closed pipe shows up as a
+  // failed write; now it ends the process as by default.
+  posix::EndBySignal(SIGPIPE);
 }
 
 } // namespace platform

@@ -28,11 +28,19 @@ DWORD WriteAll(DWORD stream, std::string_view bytes) {
   return 0;
 }
 
+bool readerGone = false;
+
 } // namespace
 
 std::int32_t os::WriteAllToStandardOutput(std::string_view bytes) {
-  return static_cast<std::int32_t>(WriteAll(STD_OUTPUT_HANDLE, bytes));
+  const DWORD error = WriteAll(STD_OUTPUT_HANDLE, bytes);
+  // A pipe whose reading end was closed: "being closed" while the reader
+  // goes, "ended" once it has gone.
+  if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) readerGone = true;
+  return static_cast<std::int32_t>(error);
 }
+
+bool StandardOutputReaderGone() { return readerGone; }
 
 void WriteStandardError(std::string_view bytes) {
   // The report is for the console, in the console's code page.

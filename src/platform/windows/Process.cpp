@@ -38,4 +38,10 @@ void EndProcess(int exitCode) {
   ::ExitProcess(static_cast<UINT>(exitCode));
 }
 
+void EndAsClosedPipe() {
+  // 128 and the number of SIGPIPE, as POSIX shells give it.
+  constexpr int ClosedPipeExitCode = 141;
+  EndProcess(ClosedPipeExitCode);
+}
+
 } // namespace platform
