@@ -13,6 +13,7 @@ packages=(
   libsndfile1-dev   # the tests open every written WAV file with it
   libcli11-dev      # dft's command line (header-only, also for the Windows build)
   nlohmann-json3-dev # dft's JSON Lines, and the tests that read them back (header-only)
+  libgcrypt20-dev   # the checksums of dft test --manifest
   strace            # the tests see -d sync each container's files before deleting it
   groff-base mandoc # the manual pages' checks: groff and mandoc say nothing about them
   man-db            # man, to render the pages and find the installed ones
@@ -30,6 +31,7 @@ fi
 # its 32-bit side (wine32, from the i386 architecture) for the i686 programs.
 if [[ ${1:-} == windows ]]; then
   packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine64 wine wine32:i386)
+  packages+=(libgcrypt-mingw-w64-dev) # dft's checksums, linked statically into both Windows builds
   packages+=(nsis zip unzip) # the Windows release: its installers and zip files, and the check that unpacks them
   if [[ $(dpkg --print-architecture) == amd64 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386 # the next apt-get update fetches its package lists

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dft/ContainerFormat.h"
+#include "dft/Digest.h"
 
 // A command as the command line gives it.
 struct Command {
@@ -14,6 +15,9 @@ struct Command {
   std::optional<ContainerFormat> Format; // given with --format: wins over detection
   std::vector<std::string> Containers;   // cat: exactly one
   std::vector<std::string> Entries;      // cat: the paths to print, in order
+
+  // test: with --manifest, the checksum of a line per file extraction writes
+  std::optional<DigestKind> Manifest;
 
   // extract
   std::string OutputFolder; // as given with -o; empty for the current folder

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view Usage =
     "usage: dft list [--json] [--format arch01|bndl|bank] CONTAINER...\n"
-    "       dft test [--json] [--format arch01|bndl|bank] CONTAINER...\n"
+    "       dft test [--json | --manifest ALGORITHM] [--format arch01|bndl|bank] CONTAINER...\n"
     "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...\n"
     "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...\n"
     "                   [--overwrite | --skip-existing] [--into-folder-per-container]\n"
@@ -35,6 +35,7 @@ std::string WithPlatformLineEnds(std::string_view text) {
 struct Fields {
   bool Json = false;
   std::string Format;
+  std::string Manifest;
   std::vector<std::string> Containers;
   std::string Container;
   std::vector<std::string> Entries;
@@ -106,6 +107,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   Fields fields;
   AddListingCommand(app, "list", "List each container's entries, one line each", fields);
   CLI::App* test = AddListingCommand(app, "test", "Read and decode every entry, write nothing, report every problem", fields);
+  test->add_option("--manifest", fields.Manifest,
+                   "Print a checksum line per file that extraction writes, as sha256sum and its siblings print them")
+      ->check(CLI::IsMember(std::vector<std::string>(std::begin(DigestNames), std::end(DigestNames))))
+      ->type_name("ALGORITHM")
+      ->excludes(test->get_option("--json"));
   CLI::App* cat = app.add_subcommand("cat", "Write entries' bytes to standard output, as extraction writes them");
   AddFormatOption(*cat, fields);
   cat->add_option("CONTAINER", fields.Container, "The container")->required()->type_name("");
@@ -145,6 +151,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   } else {
     command.What = test->parsed() ? Command::Name::Test : Command::Name::List;
     command.Containers = fields.Containers;
+    if (test->parsed()) command.Manifest = DigestNamed(fields.Manifest);
   }
   return {.Run = command};
 }

@@ -1,18 +1,52 @@
 #include "dft/TestCommand.h"
 
+#include <memory>
+
 #include "dft/ContainerGuard.h"
+#include "dft/Digest.h"
 #include "dft/JsonFormat.h"
+#include "dft/Manifest.h"
 #include "dft/TextFormat.h"
 
 namespace {
 
-Outcome TestContainer(const Command& command, const std::string& container, Output& output) {
+// The checksum of an entry's bytes as they are read, for its manifest line.
+class EntryChecksum {
+public:
+  EntryChecksum(const Command& command, Manifest* manifest, const Entry& entry) : manifest_(manifest), entry_(entry) {
+    if (manifest_ && entry_.Place && entry_.Kind != EntryKind::Skipped) digest_ = std::make_unique<Digest>(*command.Manifest);
+  }
+
+  void Add(std::span<const char> bytes) {
+    if (digest_) digest_->Add(bytes);
+  }
+
+  // Puts the entry's line in the manifest, or takes its path out of it when
+  // the entry is damaged or refused.
+  void Finish(bool faulty) {
+    if (!manifest_ || !entry_.Place) return;
+    if (faulty) {
+      manifest_->Drop(entry_.Place->File);
+    } else if (digest_) {
+      manifest_->Add(entry_.Place->File, digest_->Hex());
+    }
+  }
+
+private:
+  Manifest* manifest_;
+  const Entry& entry_;
+  std::unique_ptr<Digest> digest_; // none for an entry that extraction writes no file for
+};
+
+Outcome TestContainer(const Command& command, const std::string& container, Manifest* manifest, Output& output) {
   const auto walk = OpenContainer(container, command.Format);
   Tally tally;
   while (const auto entry = walk->Next()) {
     tally.BeginEntry();
+    bool faulty = false;
     const auto report = [&](const Problem& problem) {
       tally.Note(problem);
+      faulty = faulty || problem.Level != Severity::Warning;
       if (command.Json) {
         output.Line(ProblemJson(container, *entry, problem));
       } else {
@@ -21,17 +55,35 @@ Outcome TestContainer(const Command& command, const std::string& container, Outp
     };
     for (const Problem& problem : entry->Problems)
       report(problem);
+    EntryChecksum checksum(command, manifest, *entry);
     // The bytes are decoded and dropped: a check needs no more memory than
     // extraction, and keeps none of them.
-    if (entry->Problems.empty()) walk->ReadContent([](std::span<const char>) {}, report);
+    if (entry->Problems.empty()) walk->ReadContent([&](std::span<const char> bytes) { checksum.Add(bytes); }, report);
+    checksum.Finish(faulty);
   }
-  output.Line(command.Json ? SummaryJson(container, tally) : SummaryLine(container, tally));
+  if (command.Json) {
+    output.Line(SummaryJson(container, tally));
+  } else if (manifest) {
+    // Standard output holds the manifest alone, for the checksum program.
+    output.ErrorLine(SummaryLine(container, tally));
+  } else {
+    output.Line(SummaryLine(container, tally));
+  }
   return tally.Result();
 }
 
 } // namespace
 
 Outcome RunTest(const Command& command, Output& output) {
-  return ForEachContainer(command, output, command.Json,
-                          [&](const std::string& container) { return TestContainer(command, container, output); });
+  std::optional<Manifest> manifest;
+  if (command.Manifest) manifest.emplace();
+  const Outcome outcome = ForEachContainer(command, output, command.Json, [&](const std::string& container) {
+    return TestContainer(command, container, manifest ? &*manifest : nullptr, output);
+  });
+  // Entries of a later container replace files of an earlier one's, as in
+  // extraction: the lines are known at the end of the run.
+  if (manifest)
+    for (const std::string& line : manifest->TakeLines())
+      output.Line(line);
+  return outcome;
 }

@@ -110,7 +110,7 @@ TEST(DftFormats, AContainerThatCannotBeReadEndsWithTwoAndTheRunGoesOn) {
 TEST(DftCommandLine, UsageErrorsEndWithTwo) {
   const std::vector<std::string> usage = {
       "usage: dft list [--json] [--format arch01|bndl|bank] CONTAINER...",
-      "       dft test [--json] [--format arch01|bndl|bank] CONTAINER...",
+      "       dft test [--json | --manifest ALGORITHM] [--format arch01|bndl|bank] CONTAINER...",
       "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...",
       "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...",
       "                   [--overwrite | --skip-existing] [--into-folder-per-container]",

@@ -44,13 +44,14 @@ offers() {
 #      what is offered                                                          the command line
 offers "--help --version cat extract list test"                                dft ""
 offers "extract"                                                                dft ex
-offers "--format --help --json"                                                 dft test --
+offers "--format --help --json --manifest"                                      dft test --
 offers "--include --into-folder-per-container"                                  dft extract --in
 offers "--follow-links --format"                                                dft extract --f
 offers "arch01 bank bndl"                                                       dft list --format ""
 offers "bank bndl"                                                              dft extract --format b
 offers "arch01 bank bndl"                                                       dft cat --format =
 offers "bndl"                                                                   dft list --format = bn
+offers "sha1 sha256 sha512"                                                     dft test --manifest sh
 offers "sub"                                                                    dft extract -o ""
 offers ""                                                                       dft extract --include ""
 offers "B.ARCH01 D.Bndl a.arch01 c.bndl notes.txt sub"                          dft test --json ""

@@ -66,6 +66,18 @@ TEST(WindowsDft, JsonLinesEndInCrLf) {
   EXPECT_EQ(result.ExitCode, 0);
 }
 
+// The manifest's paths are the files extraction makes, with "\\" between
+// folders: escaped as the checksum programs escape a backslash. The
+// checksums are the published SHA-256 values of "abc" and of no bytes.
+TEST(WindowsDft, ManifestLinesNameTheFilesAsExtractionWritesThem) {
+  const Tree files{{"m.bndl", MakeBundle({.Entries = {{"x\\abc", "abc"}, {"empty", ""}}})}};
+  const auto result = RunOnFiles("dft", files, {"test", "--manifest", "sha256", "m.bndl"});
+  EXPECT_EQ(result.StandardOutput, Lines({"\\ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  x\\\\abc",
+                                          "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  empty"}));
+  EXPECT_EQ(result.StandardError, Lines({"m.bndl: 2 entries checked, 0 damaged, 0 refused, 0 warnings"}));
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
 TEST(WindowsDft, TestNamesTheDamagedEntry) {
   const DamagedStream damaged = DamagedStreams(NoisyBytes(3000), Digits).front();
   const std::string bad =
