@@ -6,6 +6,7 @@
 
 #include "dft/ContainerFolders.h"
 #include "dft/ContainerGuard.h"
+#include "dft/EscapedName.h"
 #include "dft/ExtractTally.h"
 #include "dft/OutputTree.h"
 #include "dft/ProgressLine.h"
@@ -78,7 +79,8 @@ private:
 
   void ReportFile(const Entry& entry, std::string_view what, const Placement& place, const Exception& failure) {
     run_.Messages.ErrorLine(
-        MessageLine(container_, EntryLabel(entry), std::string(what) + " " + tree_.PathOf(place) + ": " + FailureWords(failure)));
+        MessageLine(container_, EntryLabel(entry),
+                    std::string(what) + " " + EscapedName(tree_.PathOf(place)) + ": " + FailureWords(failure)));
   }
 
   // The fate of an entry with problems, each reported.

@@ -1,6 +1,7 @@
 #include "dft/ListCommand.h"
 
 #include "dft/ContainerGuard.h"
+#include "dft/EscapedName.h"
 #include "dft/JsonFormat.h"
 #include "dft/TextFormat.h"
 
@@ -11,7 +12,7 @@ Outcome ListContainer(const Command& command, const std::string& container, bool
   if (!command.Json && command.Containers.size() > 1) {
     // As ls does for several folders: an empty line between the listings.
     if (headingsBefore) output.Line("");
-    output.Line(container + ":");
+    output.Line(EscapedName(container) + ":");
     headingsBefore = true;
   }
   Tally tally;

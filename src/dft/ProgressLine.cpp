@@ -1,9 +1,10 @@
 #include "dft/ProgressLine.h"
 
+#include "dft/EscapedName.h"
 #include "dft/ProgressText.h"
 
 void ProgressLine::Begin(const std::string& container, std::uint64_t total) {
-  container_ = container;
+  container_ = EscapedName(container);
   total_ = total;
   begun_ = Clock::now();
   bytesSinceCheck_ = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "dft/EscapedName.h"
+
 namespace {
 
 std::string Number(const std::optional<std::uint64_t>& value) { return value ? std::to_string(*value) : "-"; }
@@ -44,7 +46,7 @@ std::string ListingLine(const Entry& entry) {
   std::string line =
       PaddedRight(kind, 10) + " " + PaddedLeft(Number(entry.Size), 12) + " " + PaddedLeft(Number(entry.PackedSize), 12) + "  ";
   if (entry.Sound) line += SoundColumns(*entry.Sound);
-  return line + entry.Path.value_or("");
+  return line + EscapedName(entry.Path.value_or(""));
 }
 
 std::string ProblemLine(std::string_view container, const Entry& entry, const Problem& problem) {
@@ -52,15 +54,15 @@ std::string ProblemLine(std::string_view container, const Entry& entry, const Pr
 }
 
 std::string MessageLine(std::string_view container, std::string_view what) {
-  return "dft: " + std::string(container) + ": " + std::string(what);
+  return "dft: " + EscapedName(container) + ": " + std::string(what);
 }
 
 std::string MessageLine(std::string_view container, std::string_view entryName, std::string_view what) {
-  return MessageLine(container, std::string(entryName) + ": " + std::string(what));
+  return MessageLine(container, EscapedName(entryName) + ": " + std::string(what));
 }
 
 std::string SummaryLine(std::string_view container, const Tally& tally) {
-  return std::string(container) + ": " + std::to_string(tally.Checked()) + " entries checked, " +
+  return EscapedName(container) + ": " + std::to_string(tally.Checked()) + " entries checked, " +
          std::to_string(tally.Damaged()) + " damaged, " + std::to_string(tally.Refused()) + " refused, " +
          std::to_string(tally.Warnings()) + " warnings";
 }
@@ -69,6 +71,6 @@ std::string ExtractSummaryLine(std::string_view container, const ExtractTally& t
   const auto count = [&](EntryFate fate, std::string_view word) {
     return std::to_string(tally.Of(fate)) + " " + std::string(word);
   };
-  return std::string(container) + ": " + count(EntryFate::Extracted, "extracted, ") + count(EntryFate::Skipped, "skipped, ") +
+  return EscapedName(container) + ": " + count(EntryFate::Extracted, "extracted, ") + count(EntryFate::Skipped, "skipped, ") +
          count(EntryFate::Refused, "refused, ") + count(EntryFate::Damaged, "damaged, ") + count(EntryFate::Failed, "failed");
 }

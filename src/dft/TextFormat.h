@@ -7,8 +7,9 @@
 #include "dft/ExtractTally.h"
 #include "dft/Tally.h"
 
-// dft's lines for people, without their line ends. Names are written as the
-// bytes they are.
+// dft's lines for people, without their line ends. The names of containers
+// and entries in them are escaped (see EscapedName.h): each line stays one
+// line, whatever a name holds.
 
 // An entry of a listing, in columns: its kind (with the packing method of a
 // skipped entry), its size and its size in the container ("-" when the layout

@@ -4,10 +4,11 @@ namespace {
 
 constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
 
-// The length of the well-formed UTF-8 sequence that starts bytes; 0 when
-// none does. The second byte's range depends on the first, so that overlong
-// forms, surrogates and code points beyond U+10FFFF are not well-formed.
-std::size_t SequenceLength(std::string_view bytes) {
+} // namespace
+
+// The second byte's range depends on the first, so that overlong forms,
+// surrogates and code points beyond U+10FFFF are not well-formed.
+std::size_t Utf8SequenceLength(std::string_view bytes) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned char first = at(0);
   if (first < 0x80) return 1;
@@ -32,11 +33,9 @@ std::size_t SequenceLength(std::string_view bytes) {
   return length;
 }
 
-} // namespace
-
 bool IsValidUtf8(std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::size_t length = SequenceLength(bytes);
+    const std::size_t length = Utf8SequenceLength(bytes);
     if (length == 0) return false;
     bytes.remove_prefix(length);
   }
@@ -47,7 +46,7 @@ std::string ValidUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   while (!bytes.empty()) {
-    const std::size_t length = SequenceLength(bytes);
+    const std::size_t length = Utf8SequenceLength(bytes);
     if (length == 0) {
       text += ReplacementCharacter;
       bytes.remove_prefix(1);

@@ -6,6 +6,10 @@
 // Names in containers are bytes. JSON strings must be UTF-8: these turn any
 // bytes into valid UTF-8 and keep the exact bytes where that loses them.
 
+// The length of the well-formed UTF-8 sequence that begins bytes (not
+// empty); 0 when none does.
+std::size_t Utf8SequenceLength(std::string_view bytes);
+
 // True when the bytes are well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes);
 
