@@ -1,8 +1,10 @@
 #include "dft/CatCommand.h"
 
+#include <functional>
 #include <map>
 
 #include "dft/ContainerGuard.h"
+#include "dft/Selection.h"
 #include "dft/TextFormat.h"
 
 namespace {
@@ -11,26 +13,98 @@ namespace {
 struct Candidates {
   std::optional<Entry> Written; // the last entry that extraction writes, or refuses
   std::optional<Entry> Skipped; // the last skipped entry
+
+  void Consider(const Entry& entry) { (entry.Kind == EntryKind::Skipped ? Skipped : Written) = entry; }
 };
 
-// One walk over the container for all the names asked.
-std::map<std::string, Candidates> FindEntries(ContainerWalk& walk, const std::vector<std::string>& names) {
-  std::map<std::string, Candidates> found;
-  for (const std::string& name : names)
-    found[name] = {};
-  while (auto entry = walk.Next()) {
-    if (!entry->Path) continue;
-    const auto candidates = found.find(*entry->Path);
-    if (candidates == found.end()) continue;
-    (entry->Kind == EntryKind::Skipped ? candidates->second.Skipped : candidates->second.Written) = std::move(*entry);
+// The index that "#" and digits name, as messages name an entry.
+std::optional<std::uint64_t> IndexNamed(const std::string& name) {
+  if (name.size() < 2 || name.size() > 20 || name[0] != '#') return std::nullopt;
+  std::uint64_t index = 0;
+  for (const char digit : std::string_view(name).substr(1)) {
+    if (digit < '0' || digit > '9' || index > (UINT64_MAX - 9) / 10) return std::nullopt;
+    index = index * 10 + static_cast<std::uint64_t>(digit - '0');
   }
-  return found;
+  return index;
 }
+
+// What one name given to cat found in the container: the entries of that
+// path; else the entry of that index ("#3"); else the paths that the name
+// matches as a pattern, in the container's order.
+class NameFound {
+public:
+  // matches: whether the name, as a pattern, takes a path.
+  NameFound(std::string name, std::function<bool(const std::string&)> matches)
+      : name_(std::move(name)), index_(IndexNamed(name_)), matches_(std::move(matches)) {}
+  // The includes: a name that is patterns only, and says nothing when it
+  // finds nothing (the includes that took nothing are named at the end).
+  explicit NameFound(std::function<bool(const std::string&)> matches) : matches_(std::move(matches)), patternsOnly_(true) {}
+
+  void Meet(const Entry& entry) {
+    if (index_ == entry.Index) atIndex_.Consider(entry);
+    if (!entry.Path) return;
+    if (!patternsOnly_ && *entry.Path == name_) exact_.Consider(entry);
+    if (!matches_(*entry.Path)) return;
+    const auto [candidates, isNew] = byPath_.try_emplace(*entry.Path);
+    if (isNew) paths_.push_back(*entry.Path);
+    candidates->second.Consider(entry);
+  }
+
+  // Each path to print, with its candidates; the name alone, without any,
+  // when it found nothing.
+  std::vector<std::pair<std::string, Candidates>> Chosen() const {
+    if (exact_.Written || exact_.Skipped) return {{name_, exact_}};
+    if (atIndex_.Written || atIndex_.Skipped) return {{name_, atIndex_}};
+    std::vector<std::pair<std::string, Candidates>> chosen;
+    // A path whose entries are all skipped was not asked for by name: it is
+    // left out, as extraction leaves it out.
+    for (const std::string& path : paths_)
+      if (byPath_.at(path).Written) chosen.emplace_back(path, byPath_.at(path));
+    if (chosen.empty() && !patternsOnly_) chosen.emplace_back(name_, Candidates{});
+    return chosen;
+  }
+
+private:
+  std::string name_;
+  std::optional<std::uint64_t> index_;
+  std::function<bool(const std::string&)> matches_;
+  bool patternsOnly_ = false;
+  Candidates exact_, atIndex_;
+  std::vector<std::string> paths_;
+  std::map<std::string, Candidates> byPath_;
+};
+
+// Reads the entries to print through one walk as long as they come in the
+// container's order, and through a fresh one when an entry lies behind:
+// bundles and banks are read front to back.
+class EntryReader {
+public:
+  EntryReader(const Command& command, const std::string& container) : command_(command), container_(container) {}
+
+  void Read(const Entry& chosen, const ContentSink& take, const ProblemSink& note) {
+    if (!walk_ || !lastIndex_ || *lastIndex_ >= chosen.Index) {
+      walk_ = OpenContainer(container_, command_.Format);
+      lastIndex_.reset();
+    }
+    while (const auto entry = walk_->Next()) {
+      lastIndex_ = entry->Index;
+      if (entry->Index != chosen.Index) continue;
+      walk_->ReadContent(take, note);
+      return;
+    }
+  }
+
+private:
+  const Command& command_;
+  const std::string& container_;
+  std::unique_ptr<ContainerWalk> walk_;
+  std::optional<std::uint64_t> lastIndex_; // of the entry the walk met last
+};
 
 class EntryPrinter {
 public:
   EntryPrinter(const Command& command, const std::string& container, Output& output)
-      : command_(command), container_(container), output_(output) {}
+      : container_(container), output_(output), reader_(command, container) {}
 
   Outcome Print(const std::string& name, const Candidates& candidates) {
     if (!candidates.Written) {
@@ -45,34 +119,51 @@ public:
       output_.ErrorLine(ProblemLine(container_, chosen, problem));
       if (problem.Level != Severity::Warning) outcome = Outcome::Faulty;
     };
+    // A name refused for extraction is no reason not to print: cat writes
+    // no path.
     for (const Problem& problem : chosen.Problems)
-      report(problem);
-    if (!chosen.Problems.empty()) return outcome;
-    // A fresh walk to the entry: bundles and banks are read front to back.
-    const auto walk = OpenContainer(container_, command_.Format);
-    while (const auto entry = walk->Next()) {
-      if (entry->Index != chosen.Index) continue;
-      walk->ReadContent([this](std::span<const char> bytes) { output_.Write({bytes.data(), bytes.size()}); }, report);
-      break;
-    }
+      if (problem.Level != Severity::Refused) report(problem);
+    if (outcome != Outcome::Clean) return outcome;
+    reader_.Read(
+        chosen,
+        [this](std::span<const char> bytes) {
+          output_.Write({bytes.data(), bytes.size()});
+        },
+        report);
     return outcome;
   }
 
 private:
-  const Command& command_;
   const std::string& container_;
   Output& output_;
+  EntryReader reader_;
 };
 
 } // namespace
 
 Outcome RunCat(const Command& command, Output& output) {
-  return ForEachContainer(command, output, false, [&](const std::string& container) {
-    const auto found = FindEntries(*OpenContainer(container, command.Format), command.Entries);
-    EntryPrinter printer(command, container, output);
-    Outcome outcome = Outcome::Clean;
+  const PathPattern::LetterCase letterCase = LetterCaseOf(command.IgnoreCase);
+  Selection included(command.Includes, {}, letterCase);
+  Selection kept({}, command.Excludes, letterCase);
+  const Outcome outcome = ForEachContainer(command, output, false, [&](const std::string& container) {
+    std::vector<NameFound> names;
     for (const std::string& name : command.Entries)
-      outcome = Worse(outcome, printer.Print(name, found.at(name)));
-    return outcome;
+      names.emplace_back(name,
+                         [pattern = PathPattern(name, letterCase)](const std::string& path) { return pattern.Matches(path); });
+    if (!command.Includes.empty()) names.emplace_back([&](const std::string& path) { return included.Takes(path); });
+    // One walk finds what every name stands for.
+    const auto walk = OpenContainer(container, command.Format);
+    while (const auto entry = walk->Next()) {
+      if (entry->Path && !kept.Takes(*entry->Path)) continue;
+      for (NameFound& name : names)
+        name.Meet(*entry);
+    }
+    EntryPrinter printer(command, container, output);
+    Outcome printed = Outcome::Clean;
+    for (const NameFound& name : names)
+      for (const auto& [path, candidates] : name.Chosen())
+        printed = Worse(printed, printer.Print(path, candidates));
+    return printed;
   });
+  return Worse(outcome, NameUnmatchedIncludes(included, output));
 }

@@ -14,14 +14,17 @@ struct Command {
   bool Json = false;
   std::optional<ContainerFormat> Format; // given with --format: wins over detection
   std::vector<std::string> Containers;   // cat: exactly one
-  std::vector<std::string> Entries;      // cat: the paths to print, in order
+  std::vector<std::string> Entries;      // cat: the paths, #indexes or patterns to print, in order
+  // The patterns that choose entries, for every command; cat prints what the
+  // includes take after the entries named.
+  std::vector<std::string> Includes, Excludes;
+  bool IgnoreCase = false; // the patterns ignore the case of the letters A to Z
 
   // test: with --manifest, the checksum of a line per file extraction writes
   std::optional<DigestKind> Manifest;
 
   // extract
   std::string OutputFolder; // as given with -o; empty for the current folder
-  std::vector<std::string> Includes, Excludes;
   bool SkipExisting = false;
   bool FolderPerContainer = false;
   bool FollowLinks = false;     // symbolic links below the output folder are followed

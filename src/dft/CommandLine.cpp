@@ -16,6 +16,7 @@ constexpr std::string_view Usage =
     "                   [--overwrite | --skip-existing] [--into-folder-per-container]\n"
     "                   [--follow-links] [--discard-damaged]\n"
     "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...\n"
+    "       every command: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]\n"
     "       dft --help | dft COMMAND --help | dft --version\n";
 
 // CLI11 writes "\n"; dft's lines end as the platform's do.
@@ -41,13 +42,14 @@ struct Fields {
   std::vector<std::string> Entries;
   std::string OutputFolder;
   std::vector<std::string> Includes, Excludes;
+  bool IgnoreCase = false;
   bool Overwrite = false, SkipExisting = false, FolderPerContainer = false, FollowLinks = false, DiscardDamaged = false;
   bool Progress = false, NoProgress = false, Verbose = false;
 };
 
 void AddFormatOption(CLI::App& command, Fields& fields) {
   command.add_option("--format", fields.Format, "Read each container as this format, whatever its name or first bytes say")
-      ->check(CLI::IsMember({"arch01", "bndl", "bank"}))
+      ->transform(CLI::IsMember({"arch01", "bndl", "bank"}, CLI::ignore_case))
       ->type_name("FORMAT");
 }
 
@@ -57,10 +59,23 @@ void AddContainersArgument(CLI::App& command, Fields& fields) {
       ->type_name("");
 }
 
+// A pattern option that may repeat, one pattern each time.
+void AddPatternOption(CLI::App& command, const std::string& name, std::vector<std::string>& patterns, const std::string& help) {
+  command.add_option(name, patterns, help)->type_name("PATTERN")->allow_extra_args(false);
+}
+
+// The patterns that choose entries, the same for every command.
+void AddSelectionOptions(CLI::App& command, Fields& fields) {
+  AddPatternOption(command, "--include", fields.Includes, "Take only entries whose path matches; may repeat");
+  AddPatternOption(command, "--exclude", fields.Excludes, "Leave out entries whose path matches; may repeat");
+  command.add_flag("--ignore-case", fields.IgnoreCase, "Let the patterns ignore the case of the letters A to Z");
+}
+
 CLI::App* AddListingCommand(CLI::App& app, const std::string& name, const std::string& description, Fields& fields) {
   CLI::App* command = app.add_subcommand(name, description);
   command->add_flag("--json", fields.Json, "Write JSON Lines, one object per line");
   AddFormatOption(*command, fields);
+  AddSelectionOptions(*command, fields);
   AddContainersArgument(*command, fields);
   return command;
 }
@@ -72,17 +87,11 @@ void AddFlagPair(CLI::App& command, const std::string& first, bool& firstValue, 
   command.add_flag(second, secondValue, secondHelp)->excludes(one);
 }
 
-// A pattern option that may repeat, one pattern each time.
-void AddPatternOption(CLI::App& command, const std::string& name, std::vector<std::string>& patterns, const std::string& help) {
-  command.add_option(name, patterns, help)->type_name("PATTERN")->allow_extra_args(false);
-}
-
 CLI::App* AddExtractCommand(CLI::App& app, Fields& fields) {
   CLI::App* extract = app.add_subcommand("extract", "Write entries to files below a folder, as the tools write them");
   extract->add_option("-o,--output", fields.OutputFolder, "The folder to write below (default: the current folder)")
       ->type_name("DIR");
-  AddPatternOption(*extract, "--include", fields.Includes, "Take only entries whose path matches; may repeat");
-  AddPatternOption(*extract, "--exclude", fields.Excludes, "Leave out entries whose path matches; may repeat");
+  AddSelectionOptions(*extract, fields);
   AddFlagPair(*extract, "--overwrite", fields.Overwrite, "Replace existing files (the default)", "--skip-existing",
               fields.SkipExisting, "Keep existing files; their entries count as skipped");
   extract->add_flag("--into-folder-per-container", fields.FolderPerContainer,
@@ -115,12 +124,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   CLI::App* cat = app.add_subcommand("cat", "Write entries' bytes to standard output, as extraction writes them");
   AddFormatOption(*cat, fields);
   cat->add_option("CONTAINER", fields.Container, "The container")->required()->type_name("");
-  cat->add_option("ENTRY", fields.Entries, "An entry's path, as list shows it")->required()->type_name("");
+  AddSelectionOptions(*cat, fields);
+  cat->add_option("ENTRY", fields.Entries, "An entry's path as list shows it, #INDEX, or a pattern")->type_name("");
   CLI::App* extract = AddExtractCommand(app, fields);
 
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend()); // CLI11 takes them last first
   try {
     app.parse(reversed);
+    if (cat->parsed() && fields.Entries.empty() && fields.Includes.empty()) throw CLI::RequiredError("ENTRY or --include");
   } catch (const CLI::CallForHelp&) {
     output.Write(WithPlatformLineEnds(app.help()));
     return {};
@@ -132,7 +143,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     return {.ExitCode = 2};
   }
 
-  Command command{.Json = fields.Json, .Format = FormatNamed(fields.Format), .Entries = fields.Entries};
+  Command command{.Json = fields.Json,
+                  .Format = FormatNamed(fields.Format),
+                  .Entries = fields.Entries,
+                  .Includes = fields.Includes,
+                  .Excludes = fields.Excludes,
+                  .IgnoreCase = fields.IgnoreCase};
   if (cat->parsed()) {
     command.What = Command::Name::Cat;
     command.Containers = {fields.Container};
@@ -140,8 +156,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     command.What = Command::Name::Extract;
     command.Containers = fields.Containers;
     command.OutputFolder = fields.OutputFolder;
-    command.Includes = fields.Includes;
-    command.Excludes = fields.Excludes;
     command.SkipExisting = fields.SkipExisting;
     command.FolderPerContainer = fields.FolderPerContainer;
     command.FollowLinks = fields.FollowLinks;

@@ -42,12 +42,6 @@ enum class ContainerEnd {
   Interrupted, // an interrupt came
 };
 
-// True for an entry whose problem ends the container's walk: the entries
-// behind it are not reached, so it is reported whatever the patterns say.
-bool EndsTheWalk(const Entry& entry) {
-  return std::ranges::any_of(entry.Problems, [](const Problem& problem) { return problem.NotReached.has_value(); });
-}
-
 // One container's extraction, entry by entry.
 class ContainerExtraction {
 public:
@@ -59,12 +53,8 @@ public:
   ContainerEnd ExtractAll() {
     while (auto entry = walk_.Next()) {
       if (run_.Progress && run_.Progress->DueAtEntry()) run_.Progress->Show(walk_.Position());
-      // The patterns are asked first, so that an include is marked as matched
-      // also by an entry that is taken anyway.
-      const bool chosen = entry->Path && run_.Chosen.Takes(*entry->Path);
-      // An entry without a name cannot be told by the patterns: it is
-      // taken, and refused.
-      if (!chosen && entry->Path && !EndsTheWalk(*entry)) continue;
+      // An entry without a name is met, and refused.
+      if (!run_.Chosen.Meets(*entry)) continue;
       const std::optional<EntryFate> fate = Extract(*entry);
       if (!fate) return end_;
       tally_.Count(*fate);
@@ -219,7 +209,7 @@ Outcome RunExtract(const Command& command, Output& output) {
   Run run{.Asked = command,
           .Folder = folder,
           .Folders = ContainerFolders(outputFolder),
-          .Chosen = Selection(command.Includes, command.Excludes),
+          .Chosen = Selection(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase)),
           .Progress = progress.get(),
           .Messages = messages};
   Outcome outcome = Outcome::Clean;
@@ -234,9 +224,5 @@ Outcome RunExtract(const Command& command, Output& output) {
     output.Finish();
     interrupts.EndAsInterrupted();
   }
-  for (const std::string& pattern : run.Chosen.UnmatchedIncludes()) {
-    messages.ErrorLine("dft: --include " + pattern + ": matched no entry");
-    outcome = Worse(outcome, Outcome::Faulty);
-  }
-  return outcome;
+  return Worse(outcome, NameUnmatchedIncludes(run.Chosen, messages));
 }

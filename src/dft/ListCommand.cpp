@@ -3,11 +3,13 @@
 #include "dft/ContainerGuard.h"
 #include "dft/EscapedName.h"
 #include "dft/JsonFormat.h"
+#include "dft/Selection.h"
 #include "dft/TextFormat.h"
 
 namespace {
 
-Outcome ListContainer(const Command& command, const std::string& container, bool& headingsBefore, Output& output) {
+Outcome ListContainer(const Command& command, const std::string& container, Selection& chosen, bool& headingsBefore,
+                      Output& output) {
   const auto walk = OpenContainer(container, command.Format);
   if (!command.Json && command.Containers.size() > 1) {
     // As ls does for several folders: an empty line between the listings.
@@ -17,6 +19,7 @@ Outcome ListContainer(const Command& command, const std::string& container, bool
   }
   Tally tally;
   while (auto entry = walk->Next()) {
+    if (!chosen.Meets(*entry)) continue;
     tally.BeginEntry();
     if (entry->Problems.empty()) walk->Measure(*entry);
     if (entry->Path) output.Line(command.Json ? EntryJson(container, *entry) : ListingLine(*entry));
@@ -32,7 +35,9 @@ Outcome ListContainer(const Command& command, const std::string& container, bool
 
 Outcome RunList(const Command& command, Output& output) {
   bool headingsBefore = false;
-  return ForEachContainer(command, output, false, [&](const std::string& container) {
-    return ListContainer(command, container, headingsBefore, output);
+  Selection chosen(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase));
+  const Outcome outcome = ForEachContainer(command, output, false, [&](const std::string& container) {
+    return ListContainer(command, container, chosen, headingsBefore, output);
   });
+  return Worse(outcome, NameUnmatchedIncludes(chosen, output));
 }

@@ -4,9 +4,18 @@ namespace {
 
 std::size_t ByteValue(char c) { return static_cast<unsigned char>(c); }
 
+// Lets each letter A to Z of the set stand for both its cases.
+void IgnoreLetterCase(std::bitset<256>& bytes) {
+  for (std::size_t upper = 'A'; upper <= 'Z'; ++upper) {
+    const std::size_t lower = upper - 'A' + 'a';
+    if (bytes.test(upper) || bytes.test(lower)) bytes.set(upper).set(lower);
+  }
+}
+
 // Reads a set after its "[", at pattern[at]; moves at past its "]". False
-// when no "]" closes it: the "[" is then an ordinary byte.
-bool ReadSet(std::string_view pattern, std::size_t& at, std::bitset<256>& bytes) {
+// when no "]" closes it: the "[" is then an ordinary byte. The letters are
+// given both cases before a "!" negates the set.
+bool ReadSet(std::string_view pattern, std::size_t& at, PathPattern::LetterCase letterCase, std::bitset<256>& bytes) {
   std::size_t i = at;
   bool negated = false;
   if (i < pattern.size() && (pattern[i] == '!' || pattern[i] == '^')) {
@@ -29,6 +38,7 @@ bool ReadSet(std::string_view pattern, std::size_t& at, std::bitset<256>& bytes)
       bytes.set(byte);
   }
   if (i >= pattern.size()) return false;
+  if (letterCase == PathPattern::LetterCase::Ignored) IgnoreLetterCase(bytes);
   if (negated) bytes.flip();
   bytes.reset('/');
   at = i + 1;
@@ -37,7 +47,7 @@ bool ReadSet(std::string_view pattern, std::size_t& at, std::bitset<256>& bytes)
 
 } // namespace
 
-PathPattern::PathPattern(std::string_view pattern) {
+PathPattern::PathPattern(std::string_view pattern, LetterCase letterCase) {
   bool levelStart = true;
   std::size_t i = 0;
   while (i < pattern.size()) {
@@ -58,11 +68,12 @@ PathPattern::PathPattern(std::string_view pattern) {
       token.What = Token::Kind::Set;
       token.Bytes.set();
       token.Bytes.reset('/');
-    } else if (c == '[' && ReadSet(pattern, i, token.Bytes)) {
+    } else if (c == '[' && ReadSet(pattern, i, letterCase, token.Bytes)) {
       token.What = Token::Kind::Set;
     } else {
       const char byte = c == '\\' && i < pattern.size() ? pattern[i++] : c;
       token.Bytes.set(ByteValue(byte));
+      if (letterCase == LetterCase::Ignored) IgnoreLetterCase(token.Bytes);
     }
     levelStart = token.What == Token::Kind::AnyLevels || (token.What == Token::Kind::Byte && token.Bytes.test('/'));
     tokens_.push_back(token);
@@ -104,5 +115,9 @@ bool PathPattern::Matches(std::string_view path) const {
     }
     reached.swap(next);
   }
+  // The whole path, or a folder on it: a place right before a "/", or right
+  // behind one that the pattern took.
+  for (std::size_t at = 1; at < length; ++at)
+    if (reached[at] && (path[at] == '/' || path[at - 1] == '/')) return true;
   return reached[length];
 }

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-// A shell pattern matched against an entry's whole path, "/" between its
-// folders. Bytes are compared as they are: the letter case counts, and a
-// leading dot is an ordinary byte.
+// A shell pattern matched against an entry's path, "/" between its folders.
+// Bytes are compared as they are (the letter case counts, unless the pattern
+// ignores it for the letters A to Z), and a leading dot is an ordinary byte.
 //
 //   *       any run of bytes within one folder level (no "/")
 //   **      any run of bytes across levels; "**/" at the start of a level
@@ -18,11 +18,15 @@
 //           part of the set; a "[" without its "]" is an ordinary byte
 //   \c      the byte c itself, whatever it is
 //
-// Every other byte matches itself. The pattern must match the whole path:
-// "text/**" takes everything below text/, "text" only an entry named text.
+// Every other byte matches itself. The pattern matches a path when it
+// matches the whole path, or a folder on it: the path up to a "/", with or
+// without that "/". So "usr/bin", "usr/bin/" and "usr/*" take everything
+// below usr/bin/, as tar takes a folder's members.
 class PathPattern {
 public:
-  explicit PathPattern(std::string_view pattern);
+  enum class LetterCase { Counts, Ignored };
+
+  explicit PathPattern(std::string_view pattern, LetterCase letterCase = LetterCase::Counts);
 
   bool Matches(std::string_view path) const;
 

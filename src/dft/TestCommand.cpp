@@ -6,6 +6,7 @@
 #include "dft/Digest.h"
 #include "dft/JsonFormat.h"
 #include "dft/Manifest.h"
+#include "dft/Selection.h"
 #include "dft/TextFormat.h"
 
 namespace {
@@ -38,10 +39,12 @@ private:
   std::unique_ptr<Digest> digest_; // none for an entry that extraction writes no file for
 };
 
-Outcome TestContainer(const Command& command, const std::string& container, Manifest* manifest, Output& output) {
+Outcome TestContainer(const Command& command, const std::string& container, Selection& chosen, Manifest* manifest,
+                      Output& output) {
   const auto walk = OpenContainer(container, command.Format);
   Tally tally;
   while (const auto entry = walk->Next()) {
+    if (!chosen.Meets(*entry)) continue;
     tally.BeginEntry();
     bool faulty = false;
     const auto report = [&](const Problem& problem) {
@@ -77,13 +80,14 @@ Outcome TestContainer(const Command& command, const std::string& container, Mani
 Outcome RunTest(const Command& command, Output& output) {
   std::optional<Manifest> manifest;
   if (command.Manifest) manifest.emplace();
+  Selection chosen(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase));
   const Outcome outcome = ForEachContainer(command, output, command.Json, [&](const std::string& container) {
-    return TestContainer(command, container, manifest ? &*manifest : nullptr, output);
+    return TestContainer(command, container, chosen, manifest ? &*manifest : nullptr, output);
   });
   // Entries of a later container replace files of an earlier one's, as in
   // extraction: the lines are known at the end of the run.
   if (manifest)
     for (const std::string& line : manifest->TakeLines())
       output.Line(line);
-  return outcome;
+  return Worse(outcome, NameUnmatchedIncludes(chosen, output));
 }

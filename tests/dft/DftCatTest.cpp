@@ -96,7 +96,6 @@ TEST(DftCat, EntriesThatExtractionDoesNotWriteAreNamedAndNotPrinted) {
        {"dft: a.arch01: d/none: no such entry", "dft: a.arch01: D/S: no such entry", "dft: a.arch01: s: no such entry"}},
       {{"a.arch01", "d/p"}, {"dft: a.arch01: d/p: not extracted: packing method 8"}},
       {{"a.arch01", "d/long"}, {"dft: a.arch01: d/long: cut short by the end of the file"}},
-      {{"b.bndl", "../up"}, {"dft: b.bndl: ../up: refused: the name has a \"..\" part"}},
       {{"b.bndl", "cut"}, {"dft: b.bndl: cut: cut short by the end of the file; entries not reached after it: 0"}},
   };
   for (const auto& [arguments, errors] : cases) {

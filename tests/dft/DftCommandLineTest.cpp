@@ -116,6 +116,7 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       "                   [--overwrite | --skip-existing] [--into-folder-per-container]",
       "                   [--follow-links] [--discard-damaged]",
       "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...",
+      "       every command: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]",
       "       dft --help | dft COMMAND --help | dft --version"};
   const std::vector<std::string> wrong[] = {
       {},
@@ -152,7 +153,7 @@ TEST(DftCommandLine, HelpAndVersionEndWithZero) {
       {{"-h"}, "Usage: dft [OPTIONS] SUBCOMMAND"},
       {{"list", "--help"}, "Usage: dft list [OPTIONS] CONTAINER..."},
       {{"test", "-h", "a.arch01"}, "Usage: dft test [OPTIONS] CONTAINER..."},
-      {{"cat", "--help"}, "Usage: dft cat [OPTIONS] CONTAINER ENTRY..."},
+      {{"cat", "--help"}, "Usage: dft cat [OPTIONS] CONTAINER [ENTRY...]"},
       {{"extract", "--help"}, "Usage: dft extract [OPTIONS] CONTAINER..."},
   };
   for (const auto& [arguments, usage] : asked) {

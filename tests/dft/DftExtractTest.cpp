@@ -90,7 +90,16 @@ TEST(DftExtract, IncludesAndExcludesChooseEntriesByTheirPath) {
       {{"--include", "docs/**"}, {"docs/a.txt", "docs/b.md", "docs/deep/c.txt"}},
       {{"--include", "docs/**/c.txt"}, {"docs/deep/c.txt"}},
       {{"--include", "*/*"},
-       {"docs/a.txt", "docs/b.md", "img/x1.png", "img/x2.png", "img/x10.png", "img/[odd].png", "Docs/Upper.TXT"}},
+       {"docs/a.txt", "docs/b.md", "docs/deep/c.txt", "img/x1.png", "img/x2.png", "img/x10.png", "img/[odd].png",
+        "Docs/Upper.TXT"}},
+      {{"--include", "docs"}, {"docs/a.txt", "docs/b.md", "docs/deep/c.txt"}},
+      {{"--include", "docs/"}, {"docs/a.txt", "docs/b.md", "docs/deep/c.txt"}},
+      {{"--include", "docs/*"}, {"docs/a.txt", "docs/b.md", "docs/deep/c.txt"}},
+      {{"--include", "docs/deep/"}, {"docs/deep/c.txt"}},
+      {{"--include", "docs", "--exclude", "docs/deep"}, {"docs/a.txt", "docs/b.md"}},
+      {{"--include", "*.txt", "--ignore-case"}, {"readme.txt"}},
+      {{"--include", "docs/*.txt", "--ignore-case"}, {"docs/a.txt", "Docs/Upper.TXT"}},
+      {{"--exclude", "DOCS", "--exclude", "img", "--ignore-case"}, {"readme.txt"}},
       {{"--include", "img/x?.png"}, {"img/x1.png", "img/x2.png"}},
       {{"--include", "img/x[0-9]*"}, {"img/x1.png", "img/x2.png", "img/x10.png"}},
       {{"--include", "img/x[!1].png"}, {"img/x2.png"}},
@@ -114,9 +123,9 @@ TEST(DftExtract, IncludesAndExcludesChooseEntriesByTheirPath) {
   // others still take theirs.
   ExpectExtractRun({"an include that matches nothing",
                     files,
-                    {"--include", "*.TXT", "--include", "readme.txt", "--include", "img", "-o", "out", "b.bndl"},
+                    {"--include", "*.TXT", "--include", "readme.txt", "--include", "im", "-o", "out", "b.bndl"},
                     taking({"readme.txt"}),
-                    {"dft: --include *.TXT: matched no entry", "dft: --include img: matched no entry"},
+                    {"dft: --include *.TXT: matched no entry", "dft: --include im: matched no entry"},
                     1});
 }
 
