@@ -74,10 +74,10 @@ std::vector<std::unique_ptr<ChunkJob>>::const_iterator ChunkJobs::SpareFor(const
 }
 
 void ChunkJobs::Start(ChunkJob& job) {
-  const ChunkHeader& chunk = job.Read.Header;
-  if (held_ == 1 || InflateFirstRoom(job.Data.size(), static_cast<std::uint32_t>(chunk.UnpackedSize)) < SmallestHandedOver)
-    return;
-  workers_.Submit(job);
+  if (held_ == 1) return;
+  // Its work is the room its inflation is offered first: its declared
+  // yield, as far as the data can yield that much.
+  workers_.Submit(job, InflateFirstRoom(job.Data.size(), static_cast<std::uint32_t>(job.Read.Header.UnpackedSize)));
   job.Submitted = true;
 }
 

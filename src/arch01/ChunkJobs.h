@@ -15,9 +15,9 @@
 // allocation and release of a chunk's buffer may grow or trim the heap, and
 // the pages of a grown heap are faulted in afresh. The first chunk held is
 // the next one to be handed over: it is never left to the workers, since the
-// writer would only wait for it. Nor is a chunk that yields less than
-// SmallestHandedOver: handing it to another thread, waking that thread and
-// waiting for it, costs more than inflating it in its turn.
+// writer would only wait for it. Small chunks wait for a worker until
+// enough work waits with them (WorkerPool::WakeWork); the writer inflates
+// those that no worker has started in their turn.
 //
 // Chunks of any size are held up to one for each thread that inflates (the
 // workers and the writer), the one being handed over and one more to wait
@@ -43,7 +43,6 @@ public:
   static constexpr std::size_t HeldDataCap = std::size_t{2} << 20;
   static constexpr std::size_t SmallChunksCap = std::size_t{1} << 20;
   static constexpr std::size_t MostChunks = 32;
-  static constexpr std::size_t SmallestHandedOver = std::size_t{32} << 10;
 
   WorkerPool& Workers() { return workers_; }
   // What the buffers of the jobs kept for the next chunks take.
@@ -57,7 +56,7 @@ public:
   // A cleared job for the chunk of the header, counted as held.
   std::unique_ptr<ChunkJob> Take(const ChunkHeader& chunk);
   // Hands a compressed chunk's job, its data read, to the workers, unless it
-  // is the first held or small.
+  // is the first held.
   void Start(ChunkJob& job);
   // Takes a job back, whether its content was handed over or not, and keeps
   // it for another chunk.

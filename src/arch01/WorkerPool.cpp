@@ -30,28 +30,37 @@ void WorkerPool::Stop() {
   threads_.clear();
 }
 
-void WorkerPool::Submit(Task& task) {
+void WorkerPool::Submit(Task& task, std::size_t work) {
+  bool wakes = false;
   {
     const std::lock_guard lock(mutex_);
-    waiting_.push_back(&task);
+    waiting_.push_back({&task, work});
+    waitingWork_ += work;
+    wakes = waitingWork_ >= WakeWork;
   }
-  wake_.notify_one();
+  if (wakes) wake_.notify_one();
 }
 
 bool WorkerPool::Withdraw(Task& task) {
   const std::lock_guard lock(mutex_);
-  const auto found = std::find(waiting_.begin(), waiting_.end(), &task);
+  const auto found = std::find_if(waiting_.begin(), waiting_.end(), [&task](const Waiting& w) { return w.Handed == &task; });
   if (found == waiting_.end()) return false;
+  waitingWork_ -= found->Work;
   waiting_.erase(found);
   return true;
 }
 
 WorkerPool::Task* WorkerPool::TakeWaiting() {
   const std::lock_guard lock(mutex_);
+  return TakeFirst();
+}
+
+WorkerPool::Task* WorkerPool::TakeFirst() {
   if (waiting_.empty()) return nullptr;
-  Task* task = waiting_.front();
+  const Waiting first = waiting_.front();
   waiting_.pop_front();
-  return task;
+  waitingWork_ -= first.Work;
+  return first.Handed;
 }
 
 void WorkerPool::Work() {
@@ -59,10 +68,13 @@ void WorkerPool::Work() {
     Task* task = nullptr;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-      if (waiting_.empty()) return;
-      task = waiting_.front();
-      waiting_.pop_front();
+      // Once awake, it runs whatever waits; asleep, it waits for enough.
+      task = TakeFirst();
+      if (!task) {
+        wake_.wait(lock, [this] { return stopping_ || waitingWork_ >= WakeWork; });
+        task = TakeFirst();
+      }
+      if (!task) return;
     }
     task->Run();
   }

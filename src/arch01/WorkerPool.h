@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -11,8 +12,17 @@
 // thread has started yet can be withdrawn, so that the one who handed it in
 // runs it or drops it; and the one who would wait for a result can take the
 // task that has waited longest and run it itself meanwhile.
+//
+// Each task comes with its work, in any unit. A sleeping thread is woken
+// only once the tasks waiting add up to WakeWork: waking it, and its going
+// back to sleep, cost two calls to the system, more than a small task, so
+// that small tasks are run in batches, or by the one who handed them in,
+// which must withdraw or take every task it wants run. A thread that is
+// awake runs the waiting tasks until none is left.
 class WorkerPool {
 public:
+  static constexpr std::size_t WakeWork = std::size_t{256} << 10;
+
   class Task {
   public:
     // Runs on one of the pool's threads; must not let an exception out.
@@ -41,7 +51,7 @@ public:
 
   // The task waits for the next free thread, behind every task handed in
   // before it.
-  void Submit(Task& task);
+  void Submit(Task& task, std::size_t work);
   // True when the task was still waiting: no thread will run it. False when
   // a thread has started it (or it was never handed in).
   bool Withdraw(Task& task);
@@ -51,10 +61,17 @@ public:
 
 private:
   void Work();
+  // The task that has waited longest, off the queue; under the lock.
+  Task* TakeFirst();
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<Task*> waiting_;
+  struct Waiting {
+    Task* Handed;
+    std::size_t Work;
+  };
+  std::deque<Waiting> waiting_;
+  std::size_t waitingWork_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
