@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "dft/UsageWords.h"
 #include "platform/Console.h"
 
 namespace {
@@ -139,7 +140,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     output.Line(version.what());
     return {};
   } catch (const CLI::ParseError& error) {
-    output.WriteError(WithPlatformLineEnds("dft: " + std::string(error.what()) + "\n" + std::string(Usage)));
+    output.WriteError(WithPlatformLineEnds("dft: " + UsageErrorWords(arguments, error.what()) + "\n" + std::string(Usage)));
     return {.ExitCode = 2};
   }
 

@@ -14,6 +14,7 @@
 #include "dft/TextFormat.h"
 #include "dft/UnreadableContainer.h"
 #include "frontend/FolderRule.h"
+#include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/OutputFolder.h"
 #include "platform/Paths.h"
@@ -194,11 +195,23 @@ Outcome ExtractContainer(Run& run, const std::string& container) {
   throw Interrupted{};
 }
 
+// True when the output folder given is a file: every entry would fail on it
+// alike, so it is said once, and nothing is tried.
+bool OutputFolderIsAFile(std::string given) {
+  while (given.size() > 1 && (given.back() == '/' || given.back() == platform::FolderSeparator))
+    given.pop_back();
+  return !given.empty() && platform::FileExists(given);
+}
+
 bool ShowsProgress(const Command& command, const Output& output) { return command.Progress.value_or(output.ErrorIsTerminal()); }
 
 } // namespace
 
 Outcome RunExtract(const Command& command, Output& output) {
+  if (OutputFolderIsAFile(command.OutputFolder)) {
+    output.ErrorLine("dft: -o " + EscapedName(command.OutputFolder) + ": a file, not a folder");
+    return Outcome::Unreadable;
+  }
   platform::InterruptWatch interrupts;
   std::unique_ptr<ProgressLine> progress;
   if (ShowsProgress(command, output)) progress = std::make_unique<ProgressLine>(output, output.ErrorWidth());

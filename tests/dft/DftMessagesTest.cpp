@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "support/ConsoleText.h"
+#include "support/RunOnFiles.h"
+#include "writers/ArchWriter.h"
+#include "writers/BundleWriter.h"
+
+// What dft says when it cannot do what it was asked: what happened, once,
+// in one voice (lower case, "dft: " first), the command-line parser's
+// errors included.
+
+namespace {
+
+using namespace testing_support;
+
+const std::string Arch = MakeArch(OneFolder("d", {StoredFile("x", "1"), StoredFile("y", "2"), StoredFile("z", "3")}));
+const std::string Commands = "the commands are list, test, cat and extract";
+
+TEST(DftMessages, UsageErrorsSayWhatIsWrongInDftsWords) {
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{}, "no command given; " + Commands},
+      {{"lst", "a.arch01"}, "lst: unknown command (did you mean list?); " + Commands},
+      {{"extact", "a.arch01"}, "extact: unknown command (did you mean extract?); " + Commands},
+      {{"LIST", "a.arch01"}, "LIST: unknown command (did you mean list?); " + Commands},
+      {{"ca"}, "ca: unknown command (did you mean cat?); " + Commands},
+      {{"help"}, "help: unknown command (did you mean dft --help?); " + Commands},
+      {{"unpack", "a.arch01"}, "unpack: unknown command; " + Commands},
+      {{"un\x1B[2Jpack"}, "un\\033[2Jpack: unknown command; " + Commands},
+      {{"--bogus"}, "--bogus: unknown option before the command; " + Commands},
+      {{"list"}, "no container given"},
+      {{"cat", "a.arch01"}, "no entry or --include given"},
+      {{"list", "--format", "zip", "a.arch01"}, "--format zip: give arch01, bndl or bank"},
+      {{"list", "--format"}, "--format: a value is missing; give arch01, bndl or bank"},
+      {{"list", "--verbose", "a.arch01"}, "--verbose: not expected here"},
+      {{"extract", "-o"}, "--output: a value is missing"},
+      {{"extract", "--overwrite", "--skip-existing", "a.arch01"}, "--overwrite and --skip-existing: not both"},
+      {{"extract", "-o", "x", "-o", "y", "a.arch01"}, "--output: given more than once"},
+  };
+  for (const auto& [arguments, message] : wrong) {
+    const auto result = RunOnFiles("dft", {{"a.arch01", Arch}}, arguments);
+    const auto lines = SplitLines(result.StandardError);
+    ASSERT_FALSE(lines.empty()) << message;
+    EXPECT_EQ(lines[0], "dft: " + message);
+    EXPECT_TRUE(lines.size() > 1 && lines[1].starts_with("usage: dft list")) << message;
+    EXPECT_EQ(result.StandardOutput, "") << message;
+    EXPECT_EQ(result.ExitCode, 2) << message;
+  }
+}
+
+// A file where the output folder belongs fails every entry alike: one
+// message, and nothing is tried.
+TEST(DftMessages, AnOutputFolderThatIsAFileIsSaidOnce) {
+  for (const std::string given : {"out.txt", "out.txt/"}) {
+    const Tree files{{"a.arch01", Arch}, {"out.txt", "a file"}};
+    const auto run = RunInTree("dft", files, {"extract", "-o", given, "a.arch01", "a.arch01"});
+    EXPECT_EQ(run.Result.StandardError, Lines({"dft: -o " + given + ": a file, not a folder"}));
+    EXPECT_EQ(run.Result.StandardOutput, "");
+    EXPECT_EQ(run.Result.ExitCode, 2);
+    EXPECT_EQ(run.After, files);
+  }
+}
+
+} // namespace
