@@ -60,7 +60,7 @@ std::optional<Entry> ArchWalk::Next() {
   if (record.DataOffset < 0)
     entry.Problems.push_back(problems::PositionBeyond2GiB(static_cast<std::uint32_t>(record.DataOffset)));
   if (entry.Kind == EntryKind::Stored && record.StoredSize >= 0) {
-    entry.Size = entry.PackedSize = static_cast<std::uint64_t>(record.StoredSize);
+    entry.Size = entry.PackedSize = entry.SpanSize = static_cast<std::uint64_t>(record.StoredSize);
   }
   return entry;
 }
@@ -79,12 +79,13 @@ void ArchWalk::Measure(Entry& entry) {
   reader_.GoToData(current_);
   ArchChunkRun run(reader_, current_);
   ChunkHeader chunk{};
-  std::uint64_t declared = 0;
+  std::uint64_t declared = 0, packed = 0;
   while (true) {
     switch (run.Next(chunk)) {
     case ArchChunkRun::Step::End:
       entry.Size = declared;
-      entry.PackedSize = static_cast<std::uint64_t>(reader_.File().Position()) - entry.Offset;
+      entry.PackedSize = packed;
+      entry.SpanSize = static_cast<std::uint64_t>(reader_.File().Position()) - entry.Offset;
       return;
     case ArchChunkRun::Step::NegativeSize: entry.Problems.push_back(problems::NegativeChunkSize(run.ChunkIndex())); return;
     case ArchChunkRun::Step::CutShort: entry.Problems.push_back(problems::CutShortInChunk(run.ChunkIndex())); return;
@@ -95,6 +96,7 @@ void ArchWalk::Measure(Entry& entry) {
       return;
     }
     declared += static_cast<std::uint64_t>(chunk.UnpackedSize);
+    packed += static_cast<std::uint64_t>(chunk.PackedSize);
   }
 }
 

@@ -39,7 +39,8 @@ std::optional<Entry> BankWalk::Next() {
   // The header's facts are known unless the header itself is cut short.
   if (entry.Offset + SoundEntryHeader::Size <= reader_.Size()) {
     entry.Size = WaveHeader::Size + met->SoundSize;
-    entry.PackedSize = SoundEntryHeader::Size + met->SoundSize;
+    entry.PackedSize = met->SoundSize;
+    entry.SpanSize = SoundEntryHeader::Size + met->SoundSize;
     entry.Sound = FactsOf(*met);
   }
   const std::uint64_t after = reader_.Header().EntryCount - met->Index - 1;

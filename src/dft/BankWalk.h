@@ -15,6 +15,7 @@ public:
 
   std::optional<Entry> Next() override;
   void ReadContent(const ContentSink& take, const ProblemSink& note) override;
+  ContainerFormat Format() const override { return ContainerFormat::Bank; }
   std::uint64_t Size() const override { return reader_.Size(); }
   std::uint64_t Position() override { return static_cast<std::uint64_t>(reader_.Position()); }
   const platform::BinaryFile& File() const override { return reader_.File(); }

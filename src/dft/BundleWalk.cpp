@@ -27,8 +27,8 @@ std::optional<Entry> BundleWalk::Next() {
   }
   // The header's size is known unless the header itself is cut short.
   if (entry.Offset + BndlEntryHeader::Size <= reader_.Size()) {
-    entry.Size = met->DataSize;
-    entry.PackedSize = BndlEntryHeader::Size + std::uint64_t{met->DataSize};
+    entry.Size = entry.PackedSize = met->DataSize;
+    entry.SpanSize = BndlEntryHeader::Size + std::uint64_t{met->DataSize};
   }
   const std::uint64_t after = reader_.Header().EntryCount - met->Index - 1;
   switch (met->Problem) {

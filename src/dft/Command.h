@@ -19,6 +19,10 @@ struct Command {
   // includes take after the entries named.
   std::vector<std::string> Includes, Excludes;
   bool IgnoreCase = false; // the patterns ignore the case of the letters A to Z
+  // list, test, extract: with --recursive, a folder given stands for the
+  // containers below it; with --name, those whose name matches a pattern.
+  bool Recursive = false;
+  std::vector<std::string> Names;
 
   // test: with --manifest, the checksum of a line per file extraction writes
   std::optional<DigestKind> Manifest;

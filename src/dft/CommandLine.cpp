@@ -18,6 +18,7 @@ constexpr std::string_view Usage =
     "                   [--follow-links] [--discard-damaged]\n"
     "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...\n"
     "       every command: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]\n"
+    "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs\n"
     "       dft --help | dft COMMAND --help | dft --version\n";
 
 // CLI11 writes "\n"; dft's lines end as the platform's do.
@@ -44,6 +45,8 @@ struct Fields {
   std::string OutputFolder;
   std::vector<std::string> Includes, Excludes;
   bool IgnoreCase = false;
+  bool Recursive = false;
+  std::vector<std::string> Names;
   bool Overwrite = false, SkipExisting = false, FolderPerContainer = false, FollowLinks = false, DiscardDamaged = false;
   bool Progress = false, NoProgress = false, Verbose = false;
 };
@@ -55,9 +58,15 @@ void AddFormatOption(CLI::App& command, Fields& fields) {
 }
 
 void AddContainersArgument(CLI::App& command, Fields& fields) {
-  command.add_option("CONTAINER", fields.Containers, "An .arch01 archive, a .bndl bundle or a sound bank")
+  command.add_option("CONTAINER", fields.Containers, "An .arch01 archive, a .bndl bundle or a sound bank; with -r also a folder")
       ->required()
       ->type_name("");
+  CLI::Option* recursive =
+      command.add_flag("-r,--recursive", fields.Recursive, "Take the containers below each folder given, by their extension");
+  command.add_option("--name", fields.Names, "With -r: take the files whose name matches instead; may repeat")
+      ->type_name("PATTERN")
+      ->allow_extra_args(false)
+      ->needs(recursive);
 }
 
 // A pattern option that may repeat, one pattern each time.
@@ -133,6 +142,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   try {
     app.parse(reversed);
     if (cat->parsed() && fields.Entries.empty() && fields.Includes.empty()) throw CLI::RequiredError("ENTRY or --include");
+    if (fields.Recursive && fields.Names.empty() && fields.Format == "bank")
+      throw CLI::ValidationError("--recursive", "a bank's name has no extension: give --name PATTERN with --format bank");
   } catch (const CLI::CallForHelp&) {
     output.Write(WithPlatformLineEnds(app.help()));
     return {};
@@ -149,7 +160,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
                   .Entries = fields.Entries,
                   .Includes = fields.Includes,
                   .Excludes = fields.Excludes,
-                  .IgnoreCase = fields.IgnoreCase};
+                  .IgnoreCase = fields.IgnoreCase,
+                  .Recursive = fields.Recursive,
+                  .Names = fields.Names};
   if (cat->parsed()) {
     command.What = Command::Name::Cat;
     command.Containers = {fields.Container};

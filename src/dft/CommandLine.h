@@ -16,6 +16,7 @@
 //               [--follow-links] [--discard-damaged]
 //               [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...
 //   every command: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]
+//   list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs
 //   dft --help | dft COMMAND --help | dft --version
 struct ParsedCommandLine {
   std::optional<Command> Run; // none when the command line was answered already

@@ -67,3 +67,9 @@ std::optional<ContainerFormat> DetectFormat(const std::string& path) {
   if (size >= SoundBankHeader::Size && LooksLikeSoundBank(path)) return ContainerFormat::Bank;
   return std::nullopt;
 }
+
+std::optional<ContainerFormat> FormatOfExtension(const std::string& path) {
+  if (HasExtension(path, ".arch01")) return ContainerFormat::Arch01;
+  if (HasExtension(path, ".bndl")) return ContainerFormat::Bundle;
+  return std::nullopt;
+}

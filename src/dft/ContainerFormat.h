@@ -21,3 +21,7 @@ std::optional<ContainerFormat> FormatNamed(std::string_view name);
 // the one before; only the last sound's data may run past the end. None when
 // nothing tells. Raises EInOutError when the file cannot be read.
 std::optional<ContainerFormat> DetectFormat(const std::string& path);
+
+// The format that the name's extension tells (".arch01", ".bndl", any
+// letter case); none for any other name, a bank's included.
+std::optional<ContainerFormat> FormatOfExtension(const std::string& path);

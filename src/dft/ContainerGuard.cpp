@@ -8,27 +8,29 @@
 #include "platform/Files.h"
 
 std::unique_ptr<ContainerWalk> OpenContainer(const std::string& path, std::optional<ContainerFormat> format) {
-  if (!platform::FileExists(path)) throw EUnreadableContainer("not an existing file");
+  if (!platform::FileExists(path)) throw EUnreadableContainer("not-a-file", "not an existing file");
   if (!format) format = DetectFormat(path);
-  if (!format) throw EUnreadableContainer("cannot tell the format; give --format arch01, bndl or bank");
+  if (!format) throw EUnreadableContainer("unknown-format", "cannot tell the format; give --format arch01, bndl or bank");
   return OpenWalk(path, *format);
 }
 
 namespace {
 
 Outcome Guarded(Output& output, const std::string& container, bool failuresAsJson, const std::function<Outcome()>& work) {
-  std::string message;
+  std::string message, code;
   try {
     return work();
   } catch (const Exception& failure) {
     if (output.WriteFailed()) throw;
     message = FailureWords(failure);
+    code = FailureCode(failure);
   } catch (const std::bad_alloc&) {
     if (output.WriteFailed()) throw;
     message = FailureWords(EOutOfMemory());
+    code = FailureCode(EOutOfMemory());
   }
   if (failuresAsJson) {
-    output.Line(FailureJson(container, message));
+    output.Line(FailureJson(container, code, message));
   } else {
     output.ErrorLine(MessageLine(container, message));
   }

@@ -38,6 +38,9 @@ public:
   // entry without problems.
   virtual void ReadContent(const ContentSink& take, const ProblemSink& note) = 0;
 
+  // The format the container is read as.
+  virtual ContainerFormat Format() const = 0;
+
   // The container's size in bytes, and how far into it the reading has
   // come: for showing progress.
   virtual std::uint64_t Size() const = 0;

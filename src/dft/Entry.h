@@ -59,10 +59,13 @@ struct Entry {
   // Where extraction writes it; none when its name is not known.
   std::optional<Placement> Place;
   // What extraction writes for it (for a chunked entry, the sum of its
-  // chunks' declared sizes), and the stretch of the container it takes from
-  // Offset on; none when the layout does not tell.
+  // chunks' declared sizes); the bytes of its data as stored (a chunked
+  // entry's chunks without their headers and padding, a bundle entry or a
+  // sound without its header); and the whole stretch of the container it
+  // takes from Offset on. None when the layout does not tell.
   std::optional<std::uint64_t> Size;
   std::optional<std::uint64_t> PackedSize;
+  std::optional<std::uint64_t> SpanSize;
   std::uint64_t Offset = 0;
   std::optional<SoundFacts> Sound;
   // What the walk found wrong with it; an entry with a problem is not read.

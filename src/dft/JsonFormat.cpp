@@ -14,7 +14,7 @@ std::string Dumped(const Json& object) { return object.dump(-1, ' ', false, Json
 
 Json Begun(std::string_view type, std::string_view container) {
   Json object;
-  if (!type.empty()) object["type"] = type;
+  object["type"] = type;
   object["container"] = ValidUtf8(container);
   return object;
 }
@@ -39,17 +39,28 @@ std::string_view SeverityName(Severity level) {
   return "";
 }
 
+// The problem that refuses the entry, if any.
+const Problem* Refusal(const Entry& entry) {
+  for (const Problem& problem : entry.Problems)
+    if (problem.Level == Severity::Refused) return &problem;
+  return nullptr;
+}
+
 } // namespace
 
 std::string EntryJson(std::string_view container, const Entry& entry) {
-  Json object = Begun("", container);
+  Json object = Begun("entry", container);
   object["index"] = entry.Index;
   object["kind"] = KindName(entry.Kind);
   if (entry.Kind == EntryKind::Skipped) object["method"] = entry.Method;
   object["size"] = Optional(entry.Size);
   object["packed_size"] = Optional(entry.PackedSize);
+  object["span_size"] = Optional(entry.SpanSize);
   object["offset"] = entry.Offset;
   PutPath(object, entry.Path);
+  const Problem* refusal = Refusal(entry);
+  object["refused"] = refusal != nullptr;
+  object["refusal"] = refusal ? Json(refusal->Code) : Json(nullptr);
   if (entry.Sound) {
     const SoundFacts& sound = *entry.Sound;
     object["format_tag"] = sound.FormatTag;
@@ -61,6 +72,19 @@ std::string EntryJson(std::string_view container, const Entry& entry) {
     const auto duration = sound.DurationSeconds();
     object["duration"] = duration ? Json(*duration) : Json(nullptr);
   }
+  return Dumped(object);
+}
+
+std::string ContainerJson(std::string_view container, ContainerFormat format, std::uint64_t fileSize,
+                          const ListingTotals& totals) {
+  Json object = Begun("container", container);
+  object["schema"] = JsonSchema;
+  object["format"] = FormatName(format);
+  object["file_size"] = fileSize;
+  object["entries"] = totals.Entries;
+  object["size"] = totals.Size;
+  object["packed_size"] = totals.PackedSize;
+  object["unknown_sizes"] = totals.UnknownSizes;
   return Dumped(object);
 }
 
@@ -91,8 +115,10 @@ std::string SummaryJson(std::string_view container, const Tally& tally) {
   return Dumped(object);
 }
 
-std::string FailureJson(std::string_view container, std::string_view message) {
+std::string FailureJson(std::string_view container, std::string_view code, std::string_view message) {
   Json object = Begun("failure", container);
+  object["schema"] = JsonSchema;
+  object["problem"] = code;
   object["message"] = ValidUtf8(message);
   return Dumped(object);
 }

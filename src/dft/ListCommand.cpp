@@ -3,6 +3,7 @@
 #include "dft/ContainerGuard.h"
 #include "dft/EscapedName.h"
 #include "dft/JsonFormat.h"
+#include "dft/ListingTotals.h"
 #include "dft/Selection.h"
 #include "dft/TextFormat.h"
 
@@ -18,16 +19,24 @@ Outcome ListContainer(const Command& command, const std::string& container, Sele
     headingsBefore = true;
   }
   Tally tally;
+  ListingTotals totals;
   while (auto entry = walk->Next()) {
     if (!chosen.Meets(*entry)) continue;
     tally.BeginEntry();
     if (entry->Problems.empty()) walk->Measure(*entry);
-    if (entry->Path) output.Line(command.Json ? EntryJson(container, *entry) : ListingLine(*entry));
+    totals.Add(*entry);
+    // JSON lists also an entry without a name, by its index.
+    if (command.Json) {
+      output.Line(EntryJson(container, *entry));
+    } else if (entry->Path) {
+      output.Line(ListingLine(*entry));
+    }
     for (const Problem& problem : entry->Problems) {
       tally.Note(problem);
       output.ErrorLine(ProblemLine(container, *entry, problem));
     }
   }
+  if (command.Json) output.Line(ContainerJson(container, walk->Format(), walk->Size(), totals));
   return tally.Result();
 }
 
@@ -36,7 +45,7 @@ Outcome ListContainer(const Command& command, const std::string& container, Sele
 Outcome RunList(const Command& command, Output& output) {
   bool headingsBefore = false;
   Selection chosen(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase));
-  const Outcome outcome = ForEachContainer(command, output, false, [&](const std::string& container) {
+  const Outcome outcome = ForEachContainer(command, output, command.Json, [&](const std::string& container) {
     return ListContainer(command, container, chosen, headingsBefore, output);
   });
   return Worse(outcome, NameUnmatchedIncludes(chosen, output));

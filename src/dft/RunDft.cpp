@@ -6,6 +6,7 @@
 #include "dft/CatCommand.h"
 #include "dft/CommandLine.h"
 #include "dft/ExtractCommand.h"
+#include "dft/FoundContainers.h"
 #include "dft/ListCommand.h"
 #include "dft/TestCommand.h"
 #include "dft/UnreadableContainer.h"
@@ -24,13 +25,20 @@ Outcome RunCommand(const Command& command, Output& output) {
   return Outcome::Unreadable;
 }
 
+// With --recursive, the folders given stand for the containers below them.
+Outcome RunOnContainersFound(Command command, Output& output) {
+  Outcome outcome = Outcome::Clean;
+  if (command.Recursive) command.Containers = FoundContainers(command, output, outcome);
+  return Worse(outcome, RunCommand(command, output));
+}
+
 } // namespace
 
 int RunDft(const std::vector<std::string>& arguments, Output& output) {
   std::string message;
   try {
     const ParsedCommandLine parsed = ParseCommandLine(arguments, output);
-    Outcome outcome = parsed.Run ? RunCommand(*parsed.Run, output) : Outcome::Clean;
+    Outcome outcome = parsed.Run ? RunOnContainersFound(*parsed.Run, output) : Outcome::Clean;
     output.Finish();
     return parsed.Run ? static_cast<int>(outcome) : parsed.ExitCode;
   } catch (const Exception& failure) {

@@ -5,6 +5,7 @@
 #include "dft/ContainerGuard.h"
 #include "dft/Digest.h"
 #include "dft/JsonFormat.h"
+#include "dft/ListingTotals.h"
 #include "dft/Manifest.h"
 #include "dft/Selection.h"
 #include "dft/TextFormat.h"
@@ -43,9 +44,11 @@ Outcome TestContainer(const Command& command, const std::string& container, Sele
                       Output& output) {
   const auto walk = OpenContainer(container, command.Format);
   Tally tally;
+  ListingTotals totals; // as the layout tells them, without decoding
   while (const auto entry = walk->Next()) {
     if (!chosen.Meets(*entry)) continue;
     tally.BeginEntry();
+    totals.Add(*entry);
     bool faulty = false;
     const auto report = [&](const Problem& problem) {
       tally.Note(problem);
@@ -65,6 +68,7 @@ Outcome TestContainer(const Command& command, const std::string& container, Sele
     checksum.Finish(faulty);
   }
   if (command.Json) {
+    output.Line(ContainerJson(container, walk->Format(), walk->Size(), totals));
     output.Line(SummaryJson(container, tally));
   } else if (manifest) {
     // Standard output holds the manifest alone, for the checksum program.

@@ -44,7 +44,7 @@ std::string ListingLine(const Entry& entry) {
   std::string kind(KindName(entry.Kind));
   if (entry.Kind == EntryKind::Skipped) kind += " " + std::to_string(entry.Method);
   std::string line =
-      PaddedRight(kind, 10) + " " + PaddedLeft(Number(entry.Size), 12) + " " + PaddedLeft(Number(entry.PackedSize), 12) + "  ";
+      PaddedRight(kind, 10) + " " + PaddedLeft(Number(entry.Size), 12) + " " + PaddedLeft(Number(entry.SpanSize), 12) + "  ";
   if (entry.Sound) line += SoundColumns(*entry.Sound);
   return line + EscapedName(entry.Path.value_or(""));
 }

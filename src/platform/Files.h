@@ -20,6 +20,9 @@ namespace platform {
 // folder, for nothing of that name and for any other kind of entry.
 bool FileExists(const std::string& path);
 
+// True only for an existing folder (links followed).
+bool FolderExists(const std::string& path);
+
 // Creates the folder and each missing folder above it, outermost first.
 // Outcomes are not examined: a folder that was not made shows up when a file
 // is created in it.

@@ -117,6 +117,7 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       "                   [--follow-links] [--discard-damaged]",
       "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...",
       "       every command: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]",
+      "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs",
       "       dft --help | dft COMMAND --help | dft --version"};
   const std::vector<std::string> wrong[] = {
       {},

@@ -84,27 +84,41 @@ TEST(DftList, SeveralContainersAreEachHeadedByTheirName) {
   EXPECT_EQ(result.ExitCode, 0);
 }
 
+// The packed size is the entry's data as stored (a chunked entry's chunks
+// without their headers and padding, a bundle entry or a sound without its
+// header); the span is all it takes of the container. Each container's
+// record follows its entries, with the totals of the sizes known.
 TEST(DftList, JsonLinesCarryTheSameFacts) {
-  const auto entry = [](const std::string& container, int index, const std::string& kind, json size, json packed, int offset,
-                        const std::string& path) {
-    return json{{"container", container}, {"index", index},   {"kind", kind}, {"size", size},
-                {"packed_size", packed},  {"offset", offset}, {"path", path}};
+  const auto entry = [](const std::string& container, int index, const std::string& kind, json size, json packed, json span,
+                        int offset, const std::string& path) {
+    return json{{"type", "entry"}, {"container", container}, {"index", index},    {"kind", kind},
+                {"size", size},    {"packed_size", packed},  {"span_size", span}, {"offset", offset},
+                {"path", path},    {"refused", false},       {"refusal", nullptr}};
   };
   const auto sound = [&](int index, int size, int offset, json format) {
-    json object = entry("in/voices.dat", index, "sound", size, size - 4, offset, "voices.dat" + std::to_string(index) + ".wav");
+    json object =
+        entry("in/voices.dat", index, "sound", size, size - 44, size - 4, offset, "voices.dat" + std::to_string(index) + ".wav");
     object.update(format);
     return object;
   };
-  json skipped = entry("game.arch01", 2, "skipped", nullptr, nullptr, 295, "text/old.bin");
+  const auto container = [](const std::string& name, std::size_t fileSize, const std::string& format, int entries, int size,
+                            int packed, int unknown) {
+    return json{{"type", "container"}, {"container", name},     {"schema", 1},
+                {"format", format},    {"file_size", fileSize}, {"entries", entries},
+                {"size", size},        {"packed_size", packed}, {"unknown_sizes", unknown}};
+  };
+  json skipped = entry("game.arch01", 2, "skipped", nullptr, nullptr, nullptr, 295, "text/old.bin");
   skipped["method"] = 8;
   const std::vector<json> expected = {
-      entry("game.arch01", 0, "stored", 6, 6, 253, "text/plain.txt"),
-      entry("game.arch01", 1, "chunked", 71, 36, 259, "text/story.txt"),
+      entry("game.arch01", 0, "stored", 6, 6, 6, 253, "text/plain.txt"),
+      entry("game.arch01", 1, "chunked", 71, 11 + 7, 36, 259, "text/story.txt"),
       skipped,
-      entry("game.arch01", 3, "stored", 0, 0, 298, "a/b/c/d.txt"),
-      entry("ui.bndl", 0, "entry", 5, 13, 60, "ui/layout.cfg"),
-      entry("ui.bndl", 1, "entry", 6, 14, 73, "readme"),
-      entry("ui.bndl", 2, "entry", 0, 8, 87, "empty"),
+      entry("game.arch01", 3, "stored", 0, 0, 0, 298, "a/b/c/d.txt"),
+      container("game.arch01", Archive.size(), "arch01", 4, 77, 24, 1),
+      entry("ui.bndl", 0, "entry", 5, 5, 13, 60, "ui/layout.cfg"),
+      entry("ui.bndl", 1, "entry", 6, 6, 14, 73, "readme"),
+      entry("ui.bndl", 2, "entry", 0, 0, 8, 87, "empty"),
+      container("ui.bndl", Bundle.size(), "bndl", 3, 11, 11, 0),
       sound(0, 8044, 284,
             {{"format_tag", 1},
              {"channels", 1},
@@ -129,6 +143,7 @@ TEST(DftList, JsonLinesCarryTheSameFacts) {
              {"block_align", 1},
              {"bits_per_sample", 8},
              {"duration", nullptr}}),
+      container("in/voices.dat", Bank.size(), "bank", 3, 8044 + 17684 + 144, 8000 + 17640 + 100, 0),
   };
   const auto result = RunOnFiles("dft", Containers, {"list", "--json", "game.arch01", "ui.bndl", "in/voices.dat"});
   EXPECT_EQ(ParseJsonLines(result.StandardOutput), expected);
@@ -154,8 +169,10 @@ TEST(DftList, NamesThatAreNotUtf8KeepTheirBytes) {
   for (const auto& name : names)
     entries.push_back({name.Stored, "data of " + name.Stored});
   const Tree files{{"names.bndl", MakeBundle({.Entries = entries})}};
-  const auto objects = ParseJsonLines(RunOnFiles("dft", files, {"list", "--json", "names.bndl"}).StandardOutput);
-  ASSERT_EQ(objects.size(), std::size(names));
+  auto objects = ParseJsonLines(RunOnFiles("dft", files, {"list", "--json", "names.bndl"}).StandardOutput);
+  ASSERT_EQ(objects.size(), std::size(names) + 1);
+  EXPECT_EQ(objects.back()["type"], "container");
+  objects.pop_back();
   for (std::size_t i = 0; i < objects.size(); ++i) {
     EXPECT_EQ(objects[i]["path"], names[i].Path) << i;
     EXPECT_EQ(objects[i].contains("path_bytes"), names[i].PathBytes.has_value()) << i;

@@ -52,17 +52,23 @@ TEST(WindowsDft, ListsEachFormatInCrLfLines) {
 TEST(WindowsDft, JsonLinesEndInCrLf) {
   const auto result = RunOnFiles("dft", Files, {"list", "--json", "b.bndl", "sub\\voices.dat"});
   const auto objects = ParseJsonLines(result.StandardOutput);
-  ASSERT_EQ(objects.size(), 4u) << result.StandardOutput;
+  ASSERT_EQ(objects.size(), 6u) << result.StandardOutput; // each container's entries, then its record
   EXPECT_TRUE(result.StandardOutput.ends_with("}\r\n"));
-  EXPECT_EQ(objects[0], (json{{"container", "b.bndl"},
+  EXPECT_EQ(objects[0], (json{{"type", "entry"},
+                              {"container", "b.bndl"},
                               {"index", 0},
                               {"kind", "entry"},
                               {"size", 20},
-                              {"packed_size", 28},
+                              {"packed_size", 20},
+                              {"span_size", 28},
                               {"offset", 36},
-                              {"path", "x/y.bin"}}));
-  EXPECT_EQ(objects[3]["path"], "voices.dat1.wav");
-  EXPECT_EQ(objects[3]["container"], "sub\\voices.dat");
+                              {"path", "x/y.bin"},
+                              {"refused", false},
+                              {"refusal", nullptr}}));
+  EXPECT_EQ(objects[2]["type"], "container");
+  EXPECT_EQ(objects[4]["path"], "voices.dat1.wav");
+  EXPECT_EQ(objects[4]["container"], "sub\\voices.dat");
+  EXPECT_EQ(objects[5]["file_size"], Bank.size());
   EXPECT_EQ(result.ExitCode, 0);
 }
 

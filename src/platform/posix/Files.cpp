@@ -49,6 +49,11 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool FolderExists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 void DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
 
 BinaryFile BinaryFile::OpenForReading(const std::string& path) {
