@@ -80,12 +80,14 @@ void ArchWalk::Measure(Entry& entry) {
   ArchChunkRun run(reader_, current_);
   ChunkHeader chunk{};
   std::uint64_t declared = 0, packed = 0;
+  std::uint32_t chunks = 0;
   while (true) {
     switch (run.Next(chunk)) {
     case ArchChunkRun::Step::End:
       entry.Size = declared;
       entry.PackedSize = packed;
       entry.SpanSize = static_cast<std::uint64_t>(reader_.File().Position()) - entry.Offset;
+      entry.Chunks = chunks;
       return;
     case ArchChunkRun::Step::NegativeSize: entry.Problems.push_back(problems::NegativeChunkSize(run.ChunkIndex())); return;
     case ArchChunkRun::Step::CutShort: entry.Problems.push_back(problems::CutShortInChunk(run.ChunkIndex())); return;
@@ -97,6 +99,7 @@ void ArchWalk::Measure(Entry& entry) {
     }
     declared += static_cast<std::uint64_t>(chunk.UnpackedSize);
     packed += static_cast<std::uint64_t>(chunk.PackedSize);
+    ++chunks;
   }
 }
 

@@ -24,6 +24,11 @@ struct Command {
   bool Recursive = false;
   std::vector<std::string> Names;
 
+  // list: -l, the columns a person rarely needs too; -h, sizes as ls -h
+  // writes them
+  bool Long = false;
+  bool HumanReadable = false;
+
   // test: with --manifest, the checksum of a line per file extraction writes
   std::optional<DigestKind> Manifest;
 

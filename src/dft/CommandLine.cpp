@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::string_view Usage =
-    "usage: dft list [--json] [--format arch01|bndl|bank] CONTAINER...\n"
+    "usage: dft list [--json] [-l] [-h] [--format arch01|bndl|bank] CONTAINER...\n"
     "       dft test [--json | --manifest ALGORITHM] [--format arch01|bndl|bank] CONTAINER...\n"
     "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...\n"
     "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...\n"
@@ -39,6 +39,7 @@ struct Fields {
   bool Json = false;
   std::string Format;
   std::string Manifest;
+  bool Long = false, HumanReadable = false;
   std::vector<std::string> Containers;
   std::string Container;
   std::vector<std::string> Entries;
@@ -124,7 +125,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   app.set_version_flag("--version", std::string("dft ") + DFT_VERSION, "Print the version and exit");
   app.require_subcommand(1);
   Fields fields;
-  AddListingCommand(app, "list", "List each container's entries, one line each", fields);
+  CLI::App* list = AddListingCommand(app, "list", "List each container's entries, one line each", fields);
+  // -h is ls's: sizes for people; help stays --help.
+  list->set_help_flag("--help", "Print this help message and exit");
+  list->add_flag("-l,--long", fields.Long, "Show also the packing method, chunks, stretch in the container and offset");
+  list->add_flag("-h,--human-readable", fields.HumanReadable, "Show sizes in K, M, G as ls -h does");
   CLI::App* test = AddListingCommand(app, "test", "Read and decode every entry, write nothing, report every problem", fields);
   test->add_option("--manifest", fields.Manifest,
                    "Print a checksum line per file that extraction writes, as sha256sum and its siblings print them")
@@ -180,6 +185,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     command.What = test->parsed() ? Command::Name::Test : Command::Name::List;
     command.Containers = fields.Containers;
     if (test->parsed()) command.Manifest = DigestNamed(fields.Manifest);
+    command.Long = fields.Long;
+    command.HumanReadable = fields.HumanReadable;
   }
   return {.Run = command};
 }

@@ -66,6 +66,7 @@ struct Entry {
   std::optional<std::uint64_t> Size;
   std::optional<std::uint64_t> PackedSize;
   std::optional<std::uint64_t> SpanSize;
+  std::optional<std::uint32_t> Chunks; // a chunked entry's, once measured
   std::uint64_t Offset = 0;
   std::optional<SoundFacts> Sound;
   // What the walk found wrong with it; an entry with a problem is not read.

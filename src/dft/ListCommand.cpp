@@ -9,15 +9,23 @@
 
 namespace {
 
-Outcome ListContainer(const Command& command, const std::string& container, Selection& chosen, bool& headingsBefore,
-                      Output& output) {
+// What the listing of a run keeps from one container to the next.
+struct RunListing {
+  bool HeadingsBefore = false;
+  ListingTotals Totals; // over every container listed
+  std::size_t Containers = 0;
+};
+
+Outcome ListContainer(const Command& command, const std::string& container, Selection& chosen, RunListing& run, Output& output) {
   const auto walk = OpenContainer(container, command.Format);
+  const ListingStyle style{.Long = command.Long, .HumanReadable = command.HumanReadable};
   if (!command.Json && command.Containers.size() > 1) {
     // As ls does for several folders: an empty line between the listings.
-    if (headingsBefore) output.Line("");
+    if (run.HeadingsBefore) output.Line("");
     output.Line(EscapedName(container) + ":");
-    headingsBefore = true;
+    run.HeadingsBefore = true;
   }
+  if (!command.Json) output.Line(ListingHeader(style));
   Tally tally;
   ListingTotals totals;
   while (auto entry = walk->Next()) {
@@ -29,24 +37,35 @@ Outcome ListContainer(const Command& command, const std::string& container, Sele
     if (command.Json) {
       output.Line(EntryJson(container, *entry));
     } else if (entry->Path) {
-      output.Line(ListingLine(*entry));
+      output.Line(ListingLine(*entry, style));
     }
     for (const Problem& problem : entry->Problems) {
       tally.Note(problem);
       output.ErrorLine(ProblemLine(container, *entry, problem));
     }
   }
-  if (command.Json) output.Line(ContainerJson(container, walk->Format(), walk->Size(), totals));
+  if (command.Json) {
+    output.Line(ContainerJson(container, walk->Format(), walk->Size(), totals));
+  } else {
+    output.Line(ListingTotalsLine(totals, 1, style));
+  }
+  run.Totals.Add(totals);
+  ++run.Containers;
   return tally.Result();
 }
 
 } // namespace
 
 Outcome RunList(const Command& command, Output& output) {
-  bool headingsBefore = false;
+  RunListing run;
   Selection chosen(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase));
   const Outcome outcome = ForEachContainer(command, output, command.Json, [&](const std::string& container) {
-    return ListContainer(command, container, chosen, headingsBefore, output);
+    return ListContainer(command, container, chosen, run, output);
   });
+  // A grand total, as unzip gives one, for the containers listed.
+  if (!command.Json && run.Containers > 1) {
+    output.Line("");
+    output.Line(ListingTotalsLine(run.Totals, run.Containers, {.Long = command.Long, .HumanReadable = command.HumanReadable}));
+  }
   return Worse(outcome, NameUnmatchedIncludes(chosen, output));
 }

@@ -3,10 +3,16 @@
 #include <cstdio>
 
 #include "dft/EscapedName.h"
+#include "dft/HumanSize.h"
 
 namespace {
 
 std::string Number(const std::optional<std::uint64_t>& value) { return value ? std::to_string(*value) : "-"; }
+
+std::string SizeText(const std::optional<std::uint64_t>& bytes, const ListingStyle& style) {
+  if (!bytes) return "-";
+  return style.HumanReadable ? HumanSize(*bytes) : std::to_string(*bytes);
+}
 
 std::string PaddedRight(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -40,13 +46,52 @@ std::string_view SeverityWords(Severity level) {
 
 } // namespace
 
-std::string ListingLine(const Entry& entry) {
+namespace {
+
+// The columns every listing line begins with: the kind, the two sizes; with
+// -l also the packing method, the chunks, the stretch and the offset.
+std::string LeadingColumns(std::string kind, const std::string& size, const std::string& packed, const std::string& method,
+                           const std::string& chunks, const std::string& span, const std::string& offset,
+                           const ListingStyle& style) {
+  std::string line = PaddedRight(std::move(kind), 10) + " " + PaddedLeft(size, 12) + " " + PaddedLeft(packed, 12);
+  if (style.Long)
+    line += " " + PaddedLeft(method, 6) + " " + PaddedLeft(chunks, 6) + " " + PaddedLeft(span, 12) + " " + PaddedLeft(offset, 10);
+  return line + "  ";
+}
+
+// ", packed to N %", the packed size as a share of the size; nothing for a
+// size of 0.
+std::string PackedShare(const ListingTotals& totals) {
+  const auto ratio = totals.Ratio();
+  if (!ratio) return "";
+  char digits[48];
+  std::snprintf(digits, sizeof digits, ", packed to %.0f %%", *ratio * 100.0);
+  return digits;
+}
+
+} // namespace
+
+std::string ListingHeader(const ListingStyle& style) {
+  return LeadingColumns("kind", "size", "packed", "method", "chunks", "span", "offset", style) + "path";
+}
+
+std::string ListingLine(const Entry& entry, const ListingStyle& style) {
   std::string kind(KindName(entry.Kind));
   if (entry.Kind == EntryKind::Skipped) kind += " " + std::to_string(entry.Method);
-  std::string line =
-      PaddedRight(kind, 10) + " " + PaddedLeft(Number(entry.Size), 12) + " " + PaddedLeft(Number(entry.SpanSize), 12) + "  ";
+  const bool archive = entry.Kind == EntryKind::Stored || entry.Kind == EntryKind::Chunked || entry.Kind == EntryKind::Skipped;
+  std::string line = LeadingColumns(kind, SizeText(entry.Size, style), SizeText(entry.PackedSize, style),
+                                    archive ? std::to_string(entry.Method) : "-", Number(entry.Chunks),
+                                    SizeText(entry.SpanSize, style), std::to_string(entry.Offset), style);
   if (entry.Sound) line += SoundColumns(*entry.Sound);
   return line + EscapedName(entry.Path.value_or(""));
+}
+
+std::string ListingTotalsLine(const ListingTotals& totals, std::size_t containers, const ListingStyle& style) {
+  std::string what = std::to_string(totals.Entries) + (totals.Entries == 1 ? " entry" : " entries");
+  if (containers > 1) what += " in " + std::to_string(containers) + " containers";
+  if (totals.UnknownSizes > 0) what += " (" + std::to_string(totals.UnknownSizes) + " of unknown size)";
+  what += PackedShare(totals);
+  return LeadingColumns("total", SizeText(totals.Size, style), SizeText(totals.PackedSize, style), "", "", "", "", style) + what;
 }
 
 std::string ProblemLine(std::string_view container, const Entry& entry, const Problem& problem) {

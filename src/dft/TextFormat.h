@@ -5,17 +5,31 @@
 
 #include "dft/Entry.h"
 #include "dft/ExtractTally.h"
+#include "dft/ListingTotals.h"
 #include "dft/Tally.h"
 
 // dft's lines for people, without their line ends. The names of containers
 // and entries in them are escaped (see EscapedName.h): each line stays one
 // line, whatever a name holds.
 
+// How list shows its lines: -l, -h.
+struct ListingStyle {
+  bool Long = false;          // also the packing method, chunks, stretch and offset
+  bool HumanReadable = false; // sizes as ls -h writes them
+};
+
 // An entry of a listing, in columns: its kind (with the packing method of a
-// skipped entry), its size and its size in the container ("-" when the layout
-// does not tell), for a sound its channels, sample rate, bits per sample and
-// duration, and last its path.
-std::string ListingLine(const Entry& entry);
+// skipped entry), its size and its data's size as stored ("-" when the
+// layout does not tell); with -l its packing method, chunks, the stretch of
+// the container it takes and its offset; for a sound its channels, sample
+// rate, bits per sample and duration; last its path.
+std::string ListingLine(const Entry& entry, const ListingStyle& style);
+// The line that names the columns, above a container's entries.
+std::string ListingHeader(const ListingStyle& style);
+// "total", the totals of the sizes known, then the number of entries (and of
+// containers, for a grand total), those of unknown size, and the packed size
+// as a share of the size.
+std::string ListingTotalsLine(const ListingTotals& totals, std::size_t containers, const ListingStyle& style);
 
 // "dft: CONTAINER: ENTRY: what", the what of a refusal after "refused: ", of
 // a warning after "warning: ".

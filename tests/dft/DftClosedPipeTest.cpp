@@ -55,7 +55,7 @@ TEST(DftClosedPipe, HeadTakesItsLinesAndDftEndsAsBySigpipe) {
     std::vector<std::string> Arguments;
     std::string Head;
   } runs[] = {
-      {{"list", "many.bndl"}, "entry                "},
+      {{"list", "many.bndl"}, "kind               size       packed  path"},
       {{"cat", "many.bndl", "big"}, std::string(20, 'b')},
   };
   for (const auto& [arguments, head] : runs) {

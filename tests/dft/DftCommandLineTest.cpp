@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ConsoleText.h"
+#include "support/DftListing.h"
 #include "support/RunOnFiles.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
@@ -17,10 +18,12 @@ using namespace testing_support;
 const std::string Arch = MakeArch(OneFolder("d", {StoredFile("x", "1")}));
 const std::string ArchLine = "stored                1            1  d/x";
 const std::string Bundle = OneEntryBundle("b", "22");
-const std::string BundleLine = "entry                 2           10  b";
+const std::string BundleLine = "entry                 2            2  b";
+const std::string OneEntryTotal = ListingTotal("2", "2", "1 entry, packed to 100 %");
 const std::string Bank = MakeSoundBank({.Entries = {{std::string(30, 'a')}, {std::string(50, 'b')}}});
-const std::vector<std::string> SoundLines = {"sound                74           70   1 ch   8000 Hz  8 bit     0.004 s  ",
-                                             "sound                94           90   1 ch   8000 Hz  8 bit     0.006 s  "};
+const std::vector<std::string> SoundLines = {"sound                74           30   1 ch   8000 Hz  8 bit     0.004 s  ",
+                                             "sound                94           50   1 ch   8000 Hz  8 bit     0.006 s  "};
+const std::string SoundsTotal = ListingTotal("168", "80", "2 entries, packed to 48 %");
 const std::string CannotTell = "cannot tell the format; give --format arch01, bndl or bank";
 
 struct DftRun {
@@ -43,24 +46,35 @@ TEST(DftFormats, TheFormatComesFromTheOptionTheExtensionTheMagicOrABanksLayout) 
       {"an extension in any case",
        {{"A.ARCH01", Arch}, {"b.Bndl", Bundle}},
        {"list", "A.ARCH01", "b.Bndl"},
-       {"A.ARCH01:", ArchLine, "", "b.Bndl:", BundleLine},
+       {"A.ARCH01:", ListingHeader, ArchLine, ListingTotal("1", "1", "1 entry, packed to 100 %"), "", "b.Bndl:", ListingHeader,
+        BundleLine, OneEntryTotal, "", ListingTotal("3", "3", "2 entries in 2 containers, packed to 100 %")},
        {},
        0},
-      {"the magic of a bundle", {{"bundle.bin", Bundle}}, {"list", "bundle.bin"}, {BundleLine}, {}, 0},
+      {"the magic of a bundle", {{"bundle.bin", Bundle}}, {"list", "bundle.bin"}, Listed({BundleLine}, OneEntryTotal), {}, 0},
       {"a bank's layout",
        {{"voices.dat", Bank}},
        {"list", "voices.dat"},
-       {SoundLines[0] + "voices.dat0.wav", SoundLines[1] + "voices.dat1.wav"},
+       Listed({SoundLines[0] + "voices.dat0.wav", SoundLines[1] + "voices.dat1.wav"}, SoundsTotal),
        {},
        0},
       {"a bank cut inside its last sound",
        {{"last.dat", Bank.substr(0, Bank.size() - 1)}},
        {"list", "last.dat"},
-       {SoundLines[0] + "last.dat0.wav", SoundLines[1] + "last.dat1.wav"},
+       Listed({SoundLines[0] + "last.dat0.wav", SoundLines[1] + "last.dat1.wav"}, SoundsTotal),
        {"dft: last.dat: last.dat1.wav: cut short by the end of the file; entries not reached after it: 0"},
        1},
-      {"--format wins over the extension", {{"x.arch01", Bundle}}, {"list", "--format", "bndl", "x.arch01"}, {BundleLine}, {}, 0},
-      {"--format=bank for a bank without sounds", {{"e.dat", MakeSoundBank({})}}, {"list", "--format=bank", "e.dat"}, {}, {}, 0},
+      {"--format wins over the extension",
+       {{"x.arch01", Bundle}},
+       {"list", "--format", "bndl", "x.arch01"},
+       Listed({BundleLine}, OneEntryTotal),
+       {},
+       0},
+      {"--format=bank for a bank without sounds",
+       {{"e.dat", MakeSoundBank({})}},
+       {"list", "--format=bank", "e.dat"},
+       Listed({}, ListingTotal("0", "0", "0 entries")),
+       {},
+       0},
   };
   for (const auto& run : runs)
     ExpectRun(run);
@@ -90,7 +104,12 @@ TEST(DftFormats, AContainerThatCannotBeReadEndsWithTwoAndTheRunGoesOn) {
     if (!bytes.empty() || name.ends_with('/')) files[name] = bytes;
     const std::string container = name.ends_with('/') ? name.substr(0, name.size() - 1) : name;
     const std::vector<std::string> error = {"dft: " + container + ": " + message};
-    ExpectRun({container + ": list", files, {"list", container, "ok.bndl"}, {"ok.bndl:", BundleLine}, error, 2});
+    ExpectRun({container + ": list",
+               files,
+               {"list", container, "ok.bndl"},
+               {"ok.bndl:", ListingHeader, BundleLine, OneEntryTotal},
+               error,
+               2});
     ExpectRun({container + ": test",
                files,
                {"test", container, "ok.bndl"},
@@ -109,7 +128,7 @@ TEST(DftFormats, AContainerThatCannotBeReadEndsWithTwoAndTheRunGoesOn) {
 
 TEST(DftCommandLine, UsageErrorsEndWithTwo) {
   const std::vector<std::string> usage = {
-      "usage: dft list [--json] [--format arch01|bndl|bank] CONTAINER...",
+      "usage: dft list [--json] [-l] [-h] [--format arch01|bndl|bank] CONTAINER...",
       "       dft test [--json | --manifest ALGORITHM] [--format arch01|bndl|bank] CONTAINER...",
       "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...",
       "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...",

@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include "support/ConsoleText.h"
+#include "support/DftListing.h"
 #include "support/JsonLines.h"
 #include "support/RunOnFiles.h"
 #include "writers/ArchWriter.h"
@@ -46,20 +47,26 @@ struct Listing {
   std::vector<std::string> Lines;
 };
 
+// The packed size is the data as stored: a chunked entry's chunks without
+// their headers and padding (11 + 7), a bundle entry's or a sound's bytes
+// without its header. The totals line adds the sizes known and tells the
+// entries whose size is not.
 const Listing Listings[] = {
     {"game.arch01",
-     {"stored                6            6  text/plain.txt", //
-      "chunked              71           36  text/story.txt", //
-      "skipped 8             -            -  text/old.bin",   //
-      "stored                0            0  a/b/c/d.txt"}},
+     Listed({"stored                6            6  text/plain.txt", //
+             "chunked              71           18  text/story.txt", //
+             "skipped 8             -            -  text/old.bin",   //
+             "stored                0            0  a/b/c/d.txt"},
+            ListingTotal("77", "24", "4 entries (1 of unknown size), packed to 31 %"))},
     {"ui.bndl",
-     {"entry                 5           13  ui/layout.cfg", //
-      "entry                 6           14  readme",        //
-      "entry                 0            8  empty"}},
-    {"in/voices.dat",
-     {"sound              8044         8040   1 ch   8000 Hz  8 bit     1.000 s  voices.dat0.wav",
-      "sound             17684        17680   2 ch  44100 Hz 16 bit     0.100 s  voices.dat1.wav",
-      "sound               144          140   1 ch   8000 Hz  8 bit         - s  voices.dat2.wav"}},
+     Listed({"entry                 5            5  ui/layout.cfg", //
+             "entry                 6            6  readme",        //
+             "entry                 0            0  empty"},
+            ListingTotal("11", "11", "3 entries, packed to 100 %"))},
+    {"in/voices.dat", Listed({"sound              8044         8000   1 ch   8000 Hz  8 bit     1.000 s  voices.dat0.wav",
+                              "sound             17684        17640   2 ch  44100 Hz 16 bit     0.100 s  voices.dat1.wav",
+                              "sound               144          100   1 ch   8000 Hz  8 bit         - s  voices.dat2.wav"},
+                             ListingTotal("25872", "25740", "3 entries, packed to 99 %"))},
 };
 
 TEST(DftList, ListsEachFormatInTheContainersOrder) {
@@ -71,6 +78,7 @@ TEST(DftList, ListsEachFormatInTheContainersOrder) {
   }
 }
 
+// After the containers' listings, a grand total.
 TEST(DftList, SeveralContainersAreEachHeadedByTheirName) {
   std::vector<std::string> expected;
   for (const auto& [container, lines] : Listings) {
@@ -78,6 +86,8 @@ TEST(DftList, SeveralContainersAreEachHeadedByTheirName) {
     expected.push_back(container + ":");
     expected.insert(expected.end(), lines.begin(), lines.end());
   }
+  expected.push_back("");
+  expected.push_back(ListingTotal("25960", "25775", "10 entries in 3 containers (1 of unknown size), packed to 99 %"));
   const auto result = RunOnFiles("dft", Containers, {"list", "game.arch01", "ui.bndl", "in/voices.dat"});
   EXPECT_EQ(result.StandardOutput, Lines(expected));
   EXPECT_EQ(result.StandardError, "");
@@ -194,11 +204,46 @@ TEST(DftList, ProblemsOfTheLayoutGoToStandardError) {
   const std::string cut = MakeBundle({.Entries = {{"a", "1"}, {"x\\..\\..\\b", "22"}, {"c", "cut here"}, {"d", "4"}}});
   const auto result = RunOnFiles("dft", {{"cut.bndl", cut.substr(0, cut.find("cut here") + 3)}}, {"list", "cut.bndl"});
   EXPECT_EQ(result.StandardOutput,
-            Lines({"entry                 1            9  a", //
-                   "entry                 2           10  x/../../b", "entry                 8           16  c"}));
+            Lines(Listed({"entry                 1            1  a", //
+                          "entry                 2            2  x/../../b", "entry                 8            8  c"},
+                         ListingTotal("11", "11", "3 entries, packed to 100 %"))));
   EXPECT_EQ(result.StandardError, Lines({"dft: cut.bndl: x/../../b: refused: the name has a \"..\" part",
                                          "dft: cut.bndl: c: cut short by the end of the file; entries not reached after it: 1"}));
   EXPECT_EQ(result.ExitCode, 1);
+}
+
+// -l adds the packing method, the chunks, the whole stretch of the container
+// and the offset; -h gives sizes as ls -h does, rounded up.
+TEST(DftList, LongAndHumanReadableListings) {
+  const Tree files{{"game.arch01", Archive},
+                   {"sizes.bndl", MakeBundle({.Entries = {{"k", std::string(1536, 'b')}, {"m", std::string(10241, 'c')}}})}};
+  const struct {
+    std::vector<std::string> Arguments;
+    std::vector<std::string> Lines;
+  } runs[] = {
+      {{"list", "-l", "game.arch01"},
+       {"kind               size       packed method chunks         span     offset  path",
+        "stored                6            6      0      -            6        253  text/plain.txt",
+        "chunked              71           18      9      2           36        259  text/story.txt",
+        "skipped 8             -            -      8      -            -        295  text/old.bin",
+        "stored                0            0      0      -            0        298  a/b/c/d.txt",
+        "total                77           24                                        4 entries (1 of unknown size), packed "
+        "to 31 %"}},
+      {{"list", "--human-readable", "sizes.bndl"},
+       Listed({"entry              1.5K         1.5K  k", "entry               11K          11K  m"},
+              ListingTotal("12K", "12K", "2 entries, packed to 100 %"))},
+      {{"list", "-h", "--long", "sizes.bndl"},
+       {"kind               size       packed method chunks         span     offset  path",
+        "entry              1.5K         1.5K      -      -         1.6K         32  k",
+        "entry               11K          11K      -      -          11K       1576  m",
+        "total               12K          12K                                        2 entries, packed to 100 %"}},
+  };
+  for (const auto& [arguments, lines] : runs) {
+    const auto result = RunOnFiles("dft", files, arguments);
+    EXPECT_EQ(result.StandardOutput, Lines(lines)) << arguments[1];
+    EXPECT_EQ(result.StandardError, "") << arguments[1];
+    EXPECT_EQ(result.ExitCode, 0) << arguments[1];
+  }
 }
 
 } // namespace

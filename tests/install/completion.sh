@@ -52,6 +52,7 @@ offers "arch01 bank bndl"                                                       
 offers "bank bndl"                                                              dft extract --format b
 offers "arch01 bank bndl"                                                       dft cat --format =
 offers "bndl"                                                                   dft list --format = bn
+offers "--human-readable"                                                      dft list --hu
 offers "sha1 sha256 sha512"                                                     dft test --manifest sh
 offers "sub"                                                                    dft extract -o ""
 offers ""                                                                       dft extract --include ""

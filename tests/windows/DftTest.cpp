@@ -1,7 +1,9 @@
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "support/ConsoleText.h"
+#include "support/DftListing.h"
 #include "support/JsonLines.h"
 #include "support/RunOnFiles.h"
 #include "support/SameTreeAsTheTool.h"
@@ -36,15 +38,31 @@ const std::string Bank = MakeSoundBank({.Entries = Sounds});
 // The bank lies in a folder, given with "\": its sounds are named without it.
 const Tree Files{{"a.arch01", Archive}, {"b.bndl", Bundle}, {"sub/voices.dat", Bank}};
 
+// A packed size as a share of a size, as the totals line gives it. The
+// chunked entry's packed size is its two chunks' data.
+std::string PackedPercent(std::size_t packed, std::size_t size) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%.0f %%", 100.0 * static_cast<double>(packed) / static_cast<double>(size));
+  return digits;
+}
+
 TEST(WindowsDft, ListsEachFormatInCrLfLines) {
   const auto result = RunOnFiles("dft", Files, {"list", "a.arch01", "b.bndl", "sub\\voices.dat"});
+  const std::size_t chunked = ZlibStream(Digits).size() + Binary.size();
+  const std::string archivePacked = std::to_string(20 + chunked);
   EXPECT_EQ(
       result.StandardOutput,
-      Lines({"a.arch01:", "stored               20           20  d/e/s.txt",
-             "chunked            1020           " + std::to_string(ChunkRun(Chunks).size()) + "  d/e/c", "",
-             "b.bndl:", "entry                20           28  x/y.bin", "entry                 2           10  z", "",
-             "sub\\voices.dat:", "sound              8044         8040   1 ch   8000 Hz  8 bit     1.000 s  voices.dat0.wav",
-             "sound                84           80   1 ch   8000 Hz  8 bit     0.005 s  voices.dat1.wav"}));
+      Lines({"a.arch01:", ListingHeader, "stored               20           20  d/e/s.txt",
+             "chunked            1020 " + std::string(12 - std::to_string(chunked).size(), ' ') + std::to_string(chunked) +
+                 "  d/e/c",
+             ListingTotal("1040", archivePacked, "2 entries, packed to " + PackedPercent(20 + chunked, 1040)), "",
+             "b.bndl:", ListingHeader, "entry                20           20  x/y.bin", "entry                 2            2  z",
+             ListingTotal("22", "22", "2 entries, packed to 100 %"), "", "sub\\voices.dat:", ListingHeader,
+             "sound              8044         8000   1 ch   8000 Hz  8 bit     1.000 s  voices.dat0.wav",
+             "sound                84           40   1 ch   8000 Hz  8 bit     0.005 s  voices.dat1.wav",
+             ListingTotal("8128", "8040", "2 entries, packed to 99 %"), "",
+             ListingTotal("9190", std::to_string(20 + chunked + 22 + 8040),
+                          "6 entries in 3 containers, packed to " + PackedPercent(20 + chunked + 22 + 8040, 9190))}));
   EXPECT_EQ(result.StandardError, "");
   EXPECT_EQ(result.ExitCode, 0);
 }
