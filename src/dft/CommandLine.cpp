@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::string_view Usage =
     "usage: dft list [--json] [-l] [-h] [--format arch01|bndl|bank] CONTAINER...\n"
-    "       dft test [--json | --manifest ALGORITHM] [--format arch01|bndl|bank] CONTAINER...\n"
+    "       dft test [--json | --manifest ALGORITHM] [--progress | --no-progress] [--format arch01|bndl|bank]\n"
+    "                CONTAINER...\n"
     "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...\n"
     "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...\n"
     "                   [--overwrite | --skip-existing] [--into-folder-per-container]\n"
@@ -98,6 +99,12 @@ void AddFlagPair(CLI::App& command, const std::string& first, bool& firstValue, 
   command.add_flag(second, secondValue, secondHelp)->excludes(one);
 }
 
+// --progress and --no-progress, of the commands that read whole containers.
+void AddProgressFlags(CLI::App& command, Fields& fields) {
+  AddFlagPair(command, "--progress", fields.Progress, "Show progress on standard error, whatever it is", "--no-progress",
+              fields.NoProgress, "Show no progress (the default where standard error is no terminal)");
+}
+
 CLI::App* AddExtractCommand(CLI::App& app, Fields& fields) {
   CLI::App* extract = app.add_subcommand("extract", "Write entries to files below a folder, as the tools write them");
   extract->add_option("-o,--output", fields.OutputFolder, "The folder to write below (default: the current folder)")
@@ -110,8 +117,7 @@ CLI::App* AddExtractCommand(CLI::App& app, Fields& fields) {
   extract->add_flag("--follow-links", fields.FollowLinks,
                     "Follow symbolic links below the output folder, as folders and at the entries' names");
   extract->add_flag("--discard-damaged", fields.DiscardDamaged, "Write no file for a damaged entry");
-  AddFlagPair(*extract, "--progress", fields.Progress, "Show progress on standard error, whatever it is", "--no-progress",
-              fields.NoProgress, "Show no progress (the default where standard error is no terminal)");
+  AddProgressFlags(*extract, fields);
   extract->add_flag("-v,--verbose", fields.Verbose, "Write a summary line per container to standard error");
   AddFormatOption(*extract, fields);
   AddContainersArgument(*extract, fields);
@@ -136,6 +142,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
       ->check(CLI::IsMember(std::vector<std::string>(std::begin(DigestNames), std::end(DigestNames))))
       ->type_name("ALGORITHM")
       ->excludes(test->get_option("--json"));
+  AddProgressFlags(*test, fields);
   CLI::App* cat = app.add_subcommand("cat", "Write entries' bytes to standard output, as extraction writes them");
   AddFormatOption(*cat, fields);
   cat->add_option("CONTAINER", fields.Container, "The container")->required()->type_name("");
@@ -168,6 +175,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
                   .IgnoreCase = fields.IgnoreCase,
                   .Recursive = fields.Recursive,
                   .Names = fields.Names};
+  if (fields.Progress || fields.NoProgress) command.Progress = fields.Progress;
   if (cat->parsed()) {
     command.What = Command::Name::Cat;
     command.Containers = {fields.Container};
@@ -179,7 +187,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     command.FolderPerContainer = fields.FolderPerContainer;
     command.FollowLinks = fields.FollowLinks;
     command.DiscardDamaged = fields.DiscardDamaged;
-    if (fields.Progress || fields.NoProgress) command.Progress = fields.Progress;
     command.Verbose = fields.Verbose;
   } else {
     command.What = test->parsed() ? Command::Name::Test : Command::Name::List;

@@ -16,7 +16,8 @@ std::unique_ptr<ContainerWalk> OpenContainer(const std::string& path, std::optio
 
 namespace {
 
-Outcome Guarded(Output& output, const std::string& container, bool failuresAsJson, const std::function<Outcome()>& work) {
+Outcome Guarded(Output& output, const std::string& container, bool failuresAsJson, const std::function<Outcome()>& work,
+                const UnreadableSink& unreadable) {
   std::string message, code;
   try {
     return work();
@@ -34,15 +35,17 @@ Outcome Guarded(Output& output, const std::string& container, bool failuresAsJso
   } else {
     output.ErrorLine(MessageLine(container, message));
   }
+  if (unreadable) unreadable(container, message);
   return Outcome::Unreadable;
 }
 
 } // namespace
 
 Outcome ForEachContainer(const Command& command, Output& output, bool failuresAsJson,
-                         const std::function<Outcome(const std::string& container)>& work) {
+                         const std::function<Outcome(const std::string& container)>& work, const UnreadableSink& unreadable) {
   Outcome outcome = Outcome::Clean;
   for (const std::string& container : command.Containers)
-    outcome = Worse(outcome, Guarded(output, container, failuresAsJson, [&] { return work(container); }));
+    outcome = Worse(outcome, Guarded(
+                                 output, container, failuresAsJson, [&] { return work(container); }, unreadable));
   return outcome;
 }

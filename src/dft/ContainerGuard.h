@@ -21,7 +21,9 @@ std::unique_ptr<ContainerWalk> OpenContainer(const std::string& path, std::optio
 // guard that catches failures: a failure is reported as "dft: CONTAINER:
 // what" on standard error (as a JSON failure line on standard output when
 // failuresAsJson), makes that container's outcome Unreadable, and the run
-// goes on with the next one. A failure of standard output itself is not a
-// container's: it goes on out. The worst outcome comes back.
+// goes on with the next one; unreadable, when given, hears of it after the
+// report, with the failure's words. A failure of standard output itself is
+// not a container's: it goes on out. The worst outcome comes back.
+using UnreadableSink = std::function<void(const std::string& container, const std::string& why)>;
 Outcome ForEachContainer(const Command& command, Output& output, bool failuresAsJson,
-                         const std::function<Outcome(const std::string& container)>& work);
+                         const std::function<Outcome(const std::string& container)>& work, const UnreadableSink& unreadable = {});

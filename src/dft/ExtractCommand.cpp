@@ -27,7 +27,8 @@ struct Run {
   platform::OutputFolder& Folder;
   ContainerFolders Folders; // with --into-folder-per-container
   Selection Chosen;
-  ProgressLine* Progress; // none when no progress is shown
+  ProgressLine* Progress;   // none when no progress is shown
+  std::size_t Position = 0; // of the container under way in the run, from 1
   Output& Messages;
 };
 
@@ -53,7 +54,7 @@ public:
   // cannot be written, or an interrupt.
   ContainerEnd ExtractAll() {
     while (auto entry = walk_.Next()) {
-      if (run_.Progress && run_.Progress->DueAtEntry()) run_.Progress->Show(walk_.Position());
+      if (run_.Progress && run_.Progress->DueAtEntry(*entry)) run_.Progress->Show(walk_.Position());
       // An entry without a name is met, and refused.
       if (!run_.Chosen.Meets(*entry)) continue;
       const std::optional<EntryFate> fate = Extract(*entry);
@@ -182,7 +183,7 @@ Outcome ExtractContainer(Run& run, const std::string& container) {
   const auto walk = OpenContainer(container, run.Asked.Format);
   // A container that cannot be read takes no folder.
   std::string below = run.Asked.FolderPerContainer ? run.Folders.Claim(container) : std::string();
-  if (run.Progress) run.Progress->Begin(container, walk->Size());
+  if (run.Progress) run.Progress->Begin(container, walk->Size(), run.Position);
   ContainerExtraction extraction(run, container, *walk, std::move(below));
   const ContainerEnd end = extraction.ExtractAll();
   // After an interrupt, the summary tells how far the container came.
@@ -203,8 +204,6 @@ bool OutputFolderIsAFile(std::string given) {
   return !given.empty() && platform::FileExists(given);
 }
 
-bool ShowsProgress(const Command& command, const Output& output) { return command.Progress.value_or(output.ErrorIsTerminal()); }
-
 } // namespace
 
 Outcome RunExtract(const Command& command, Output& output) {
@@ -214,7 +213,8 @@ Outcome RunExtract(const Command& command, Output& output) {
   }
   platform::InterruptWatch interrupts;
   std::unique_ptr<ProgressLine> progress;
-  if (ShowsProgress(command, output)) progress = std::make_unique<ProgressLine>(output, output.ErrorWidth());
+  if (ShowsProgress(command.Progress, output))
+    progress = std::make_unique<ProgressLine>(output, output.ErrorWidth(), command.Containers.size());
   OutputBesideProgress messages(output, progress.get());
   const std::string outputFolder = ApplyFolderRule(command.OutputFolder, platform::CurrentFolder);
   platform::OutputFolder folder(outputFolder,
@@ -227,8 +227,10 @@ Outcome RunExtract(const Command& command, Output& output) {
           .Messages = messages};
   Outcome outcome = Outcome::Clean;
   try {
-    outcome = ForEachContainer(command, messages, false,
-                               [&](const std::string& container) { return ExtractContainer(run, container); });
+    outcome = ForEachContainer(command, messages, false, [&](const std::string& container) {
+      ++run.Position;
+      return ExtractContainer(run, container);
+    });
   } catch (const Interrupted&) {
     // The files finished stay; the run ends below.
   }

@@ -30,6 +30,16 @@ std::string_view Head(std::string_view text, std::size_t room) {
   return text.substr(0, end);
 }
 
+// The text in at most room bytes: whole, or its beginning and its end around
+// "...", neither cut inside a character.
+std::string Middle(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return std::string(text);
+  if (room <= Ellipsis.size()) return std::string(Head(text, room));
+  const std::size_t rest = room - Ellipsis.size();
+  const std::string_view head = Head(text, rest / 2);
+  return std::string(head) + std::string(Ellipsis) + std::string(Tail(text, rest - head.size()));
+}
+
 std::string Figures(const ProgressFacts& facts) {
   const std::uint64_t done = std::min(facts.Done, facts.Total);
   const std::uint64_t percent = facts.Total == 0 ? 100 : done * 100 / facts.Total;
@@ -46,16 +56,17 @@ std::string Figures(const ProgressFacts& facts) {
 
 std::string ProgressText(const ProgressFacts& facts, std::size_t width) {
   const std::size_t room = (width == 0 ? DefaultWidth : width) - 1;
+  const std::string position =
+      facts.Count > 1 ? std::to_string(facts.Position) + "/" + std::to_string(facts.Count) + " " : std::string();
   const std::string figures = "  " + Figures(facts);
-  std::string text;
-  if (facts.Container.size() + figures.size() <= room) {
-    text = std::string(facts.Container) + figures;
-  } else if (figures.size() + Ellipsis.size() + 1 <= room) {
-    text = std::string(Ellipsis) + std::string(Tail(facts.Container, room - figures.size() - Ellipsis.size())) + figures;
-  } else {
-    text = std::string(Head(figures.substr(2), room));
-  }
-  return text;
+  const std::string fixed = position + std::string(facts.Container) + figures;
+  if (!facts.Entry.empty() && fixed.size() + 2 + std::min(facts.Entry.size(), MinimalName) <= room)
+    return fixed + "  " + Middle(facts.Entry, room - fixed.size() - 2);
+  // No room for the entry: the container's name gives way, down to a part
+  // of it that still tells which one it is; then the figures do.
+  const std::size_t nameRoom = room > position.size() + figures.size() ? room - position.size() - figures.size() : 0;
+  const std::string name = Middle(facts.Container, std::max(nameRoom, std::min(facts.Container.size(), MinimalName)));
+  return std::string(Head(position + name + figures, room));
 }
 
 std::string ByteCount(std::uint64_t bytes) {

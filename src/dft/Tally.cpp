@@ -21,3 +21,11 @@ void Tally::Note(const Problem& problem) {
   }
   if (problem.NotReached) notReached_ += *problem.NotReached;
 }
+
+void Tally::Add(const Tally& other) {
+  checked_ += other.checked_;
+  damaged_ += other.damaged_;
+  refused_ += other.refused_;
+  warnings_ += other.warnings_;
+  notReached_ += other.notReached_;
+}

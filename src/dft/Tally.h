@@ -21,6 +21,8 @@ class Tally {
 public:
   void BeginEntry();
   void Note(const Problem& problem);
+  // Adds another container's counts, for a run's totals.
+  void Add(const Tally& other);
 
   std::uint64_t Checked() const { return checked_; }
   std::uint64_t Damaged() const { return damaged_; }

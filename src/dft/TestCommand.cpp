@@ -7,6 +7,7 @@
 #include "dft/JsonFormat.h"
 #include "dft/ListingTotals.h"
 #include "dft/Manifest.h"
+#include "dft/ProgressLine.h"
 #include "dft/Selection.h"
 #include "dft/TextFormat.h"
 
@@ -40,13 +41,38 @@ private:
   std::unique_ptr<Digest> digest_; // none for an entry that extraction writes no file for
 };
 
-Outcome TestContainer(const Command& command, const std::string& container, Selection& chosen, Manifest* manifest,
-                      Output& output) {
+// What the whole run shares.
+struct TestRun {
+  const Command& Asked;
+  Selection Chosen;
+  Manifest* Sums;         // none without --manifest
+  ProgressLine* Progress; // none when no progress is shown
+  Output& Out;
+  std::size_t Position = 0; // of the container under way, from 1
+  Tally Total;              // of every container read
+  std::size_t Unreadable = 0;
+
+  // A summary line for people: on standard output, or on standard error
+  // where standard output holds the manifest alone, for the checksum program.
+  void Summary(const std::string& line) {
+    if (Sums) {
+      Out.ErrorLine(line);
+    } else {
+      Out.Line(line);
+    }
+  }
+};
+
+Outcome TestContainer(TestRun& run, const std::string& container) {
+  const Command& command = run.Asked;
+  Output& output = run.Out;
   const auto walk = OpenContainer(container, command.Format);
+  if (run.Progress) run.Progress->Begin(container, walk->Size(), run.Position);
   Tally tally;
   ListingTotals totals; // as the layout tells them, without decoding
   while (const auto entry = walk->Next()) {
-    if (!chosen.Meets(*entry)) continue;
+    if (run.Progress && run.Progress->DueAtEntry(*entry)) run.Progress->Show(walk->Position());
+    if (!run.Chosen.Meets(*entry)) continue;
     tally.BeginEntry();
     totals.Add(*entry);
     bool faulty = false;
@@ -61,20 +87,25 @@ Outcome TestContainer(const Command& command, const std::string& container, Sele
     };
     for (const Problem& problem : entry->Problems)
       report(problem);
-    EntryChecksum checksum(command, manifest, *entry);
+    EntryChecksum checksum(command, run.Sums, *entry);
     // The bytes are decoded and dropped: a check needs no more memory than
     // extraction, and keeps none of them.
-    if (entry->Problems.empty()) walk->ReadContent([&](std::span<const char> bytes) { checksum.Add(bytes); }, report);
+    if (entry->Problems.empty()) {
+      walk->ReadContent(
+          [&](std::span<const char> bytes) {
+            checksum.Add(bytes);
+            if (run.Progress && run.Progress->DueAfter(bytes.size())) run.Progress->Show(walk->Position());
+          },
+          report);
+    }
     checksum.Finish(faulty);
   }
+  run.Total.Add(tally);
   if (command.Json) {
     output.Line(ContainerJson(container, walk->Format(), walk->Size(), totals));
     output.Line(SummaryJson(container, tally));
-  } else if (manifest) {
-    // Standard output holds the manifest alone, for the checksum program.
-    output.ErrorLine(SummaryLine(container, tally));
   } else {
-    output.Line(SummaryLine(container, tally));
+    run.Summary(SummaryLine(container, tally));
   }
   return tally.Result();
 }
@@ -84,14 +115,35 @@ Outcome TestContainer(const Command& command, const std::string& container, Sele
 Outcome RunTest(const Command& command, Output& output) {
   std::optional<Manifest> manifest;
   if (command.Manifest) manifest.emplace();
-  Selection chosen(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase));
-  const Outcome outcome = ForEachContainer(command, output, command.Json, [&](const std::string& container) {
-    return TestContainer(command, container, chosen, manifest ? &*manifest : nullptr, output);
-  });
+  std::unique_ptr<ProgressLine> progress;
+  if (ShowsProgress(command.Progress, output))
+    progress = std::make_unique<ProgressLine>(output, output.ErrorWidth(), command.Containers.size());
+  OutputBesideProgress messages(output, progress.get());
+  TestRun run{.Asked = command,
+              .Chosen = Selection(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase)),
+              .Sums = manifest ? &*manifest : nullptr,
+              .Progress = progress.get(),
+              .Out = messages};
+  // A container that cannot be read has its summary line too, so that a log
+  // of the summaries accounts for every container.
+  const auto unreadable = [&](const std::string& container, const std::string& why) {
+    ++run.Unreadable;
+    if (!command.Json) run.Summary(UnreadableSummaryLine(container, why));
+  };
+  const Outcome outcome = ForEachContainer(
+      command, messages, command.Json,
+      [&](const std::string& container) {
+        ++run.Position;
+        return TestContainer(run, container);
+      },
+      unreadable);
+  if (progress) progress->Clear();
+  if (!command.Json && command.Containers.size() > 1)
+    run.Summary(TotalsLine(command.Containers.size(), run.Unreadable, run.Total));
   // Entries of a later container replace files of an earlier one's, as in
   // extraction: the lines are known at the end of the run.
   if (manifest)
     for (const std::string& line : manifest->TakeLines())
-      output.Line(line);
-  return Worse(outcome, NameUnmatchedIncludes(chosen, output));
+      messages.Line(line);
+  return Worse(outcome, NameUnmatchedIncludes(run.Chosen, messages));
 }

@@ -44,6 +44,12 @@ std::string_view SeverityWords(Severity level) {
   return "";
 }
 
+// "N entries checked, D damaged, R refused, W warnings".
+std::string Counts(const Tally& tally) {
+  return std::to_string(tally.Checked()) + " entries checked, " + std::to_string(tally.Damaged()) + " damaged, " +
+         std::to_string(tally.Refused()) + " refused, " + std::to_string(tally.Warnings()) + " warnings";
+}
+
 } // namespace
 
 namespace {
@@ -106,10 +112,14 @@ std::string MessageLine(std::string_view container, std::string_view entryName, 
   return MessageLine(container, EscapedName(entryName) + ": " + std::string(what));
 }
 
-std::string SummaryLine(std::string_view container, const Tally& tally) {
-  return EscapedName(container) + ": " + std::to_string(tally.Checked()) + " entries checked, " +
-         std::to_string(tally.Damaged()) + " damaged, " + std::to_string(tally.Refused()) + " refused, " +
-         std::to_string(tally.Warnings()) + " warnings";
+std::string SummaryLine(std::string_view container, const Tally& tally) { return EscapedName(container) + ": " + Counts(tally); }
+
+std::string UnreadableSummaryLine(std::string_view container, std::string_view why) {
+  return EscapedName(container) + ": unreadable: " + std::string(why);
+}
+
+std::string TotalsLine(std::size_t containers, std::size_t unreadable, const Tally& tally) {
+  return "total: " + std::to_string(containers) + " containers, " + std::to_string(unreadable) + " unreadable: " + Counts(tally);
 }
 
 std::string ExtractSummaryLine(std::string_view container, const ExtractTally& tally) {

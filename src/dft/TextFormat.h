@@ -43,5 +43,13 @@ std::string MessageLine(std::string_view container, std::string_view entryName, 
 // "CONTAINER: N entries checked, D damaged, R refused, W warnings".
 std::string SummaryLine(std::string_view container, const Tally& tally);
 
+// "CONTAINER: unreadable: why": the summary of a container that could not be
+// read.
+std::string UnreadableSummaryLine(std::string_view container, std::string_view why);
+
+// "total: C containers, U unreadable: N entries checked, D damaged, R
+// refused, W warnings", over the containers of a run.
+std::string TotalsLine(std::size_t containers, std::size_t unreadable, const Tally& tally);
+
 // "CONTAINER: E extracted, S skipped, R refused, D damaged, F failed".
 std::string ExtractSummaryLine(std::string_view container, const ExtractTally& tally);

@@ -113,7 +113,9 @@ TEST(DftFormats, AContainerThatCannotBeReadEndsWithTwoAndTheRunGoesOn) {
     ExpectRun({container + ": test",
                files,
                {"test", container, "ok.bndl"},
-               {"ok.bndl: 1 entries checked, 0 damaged, 0 refused, 0 warnings"},
+               // Every container has its summary line, and the run its totals.
+               {container + ": unreadable: " + message, "ok.bndl: 1 entries checked, 0 damaged, 0 refused, 0 warnings",
+                "total: 2 containers, 1 unreadable: 1 entries checked, 0 damaged, 0 refused, 0 warnings"},
                error,
                2});
     ExpectRun({container + ": cat", files, {"cat", container, "b"}, {}, error, 2});
@@ -121,7 +123,7 @@ TEST(DftFormats, AContainerThatCannotBeReadEndsWithTwoAndTheRunGoesOn) {
   ExpectRun({"a bank whose first sound lies beyond 2 GiB",
              {{"far.dat", WithU32At(Bank, 16, 0x80000000u)}},
              {"test", "--format", "bank", "far.dat"},
-             {},
+             {"far.dat: unreadable: not a sound bank: its first sound lies at or beyond 2 GiB"},
              {"dft: far.dat: not a sound bank: its first sound lies at or beyond 2 GiB"},
              2});
 }
@@ -129,7 +131,8 @@ TEST(DftFormats, AContainerThatCannotBeReadEndsWithTwoAndTheRunGoesOn) {
 TEST(DftCommandLine, UsageErrorsEndWithTwo) {
   const std::vector<std::string> usage = {
       "usage: dft list [--json] [-l] [-h] [--format arch01|bndl|bank] CONTAINER...",
-      "       dft test [--json | --manifest ALGORITHM] [--format arch01|bndl|bank] CONTAINER...",
+      "       dft test [--json | --manifest ALGORITHM] [--progress | --no-progress] [--format arch01|bndl|bank]",
+      "                CONTAINER...",
       "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...",
       "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...",
       "                   [--overwrite | --skip-existing] [--into-folder-per-container]",

@@ -63,7 +63,8 @@ TEST(DftManifest, TheChecksumProgramsVerifyAnExtraction) {
   for (const auto& [algorithm, program] : algorithms) {
     const auto run = RunManifest(algorithm, program, files, {"game.arch01", "ui.bndl", "voices.dat"});
     EXPECT_EQ(run.Test.StandardError,
-              Lines({Summary("game.arch01", 3, 0, 0, 0), Summary("ui.bndl", 2, 0, 0, 0), Summary("voices.dat", 2, 0, 0, 0)}))
+              Lines({Summary("game.arch01", 3, 0, 0, 0), Summary("ui.bndl", 2, 0, 0, 0), Summary("voices.dat", 2, 0, 0, 0),
+                     "total: 3 containers, 0 unreadable: 7 entries checked, 0 damaged, 0 refused, 0 warnings"}))
         << algorithm;
     EXPECT_EQ(run.Test.ExitCode, 0) << algorithm;
     EXPECT_EQ(run.Extract.ExitCode, 0) << algorithm;
@@ -100,7 +101,8 @@ TEST(DftManifest, OnlyWhatExtractionWritesIntactIsListed) {
                  std::to_string(Digits.size()),
              Summary("a.arch01", 6, 1, 1, 1),
              "dft: cut.bndl: cut: cut short by the end of the file; entries not reached after it: 0",
-             Summary("cut.bndl", 3, 1, 0, 0)}));
+             Summary("cut.bndl", 3, 1, 0, 0),
+             "total: 2 containers, 0 unreadable: 9 entries checked, 2 damaged, 1 refused, 1 warnings"}));
   EXPECT_EQ(run.Test.ExitCode, 1);
   EXPECT_EQ(run.Extract.ExitCode, 1);
   // The later "twice" takes the place of the earlier one.

@@ -32,6 +32,10 @@ TEST(ProgressText, ByteCountsAndDurationsForPeople) {
 
 TEST(ProgressText, TellsDoneTotalRateAndTimeLeftWithinTheWidth) {
   const std::string longName = "a/rather/long/folder/name/and/then/some/more/game.arch01";
+  std::string E10; // ten e acutes, 25 bytes in all
+  for (int i = 0; i < 10; ++i)
+    E10 += "\xC3\xA9";
+  E10 += ".bndl";
   const struct {
     ProgressFacts Facts;
     std::size_t Width;
@@ -47,12 +51,29 @@ TEST(ProgressText, TellsDoneTotalRateAndTimeLeftWithinTheWidth) {
        "b.bndl  256.0 MiB of 1.0 GiB  25%  128.0 MiB/s  0:06 left"},
       // Done past the total (a position beyond the end) counts as all done.
       {{"b.bndl", 5000, 4096, 1}, 80, "b.bndl  4.0 KiB of 4.0 KiB  100%  4.0 KiB/s  0:00 left"},
-      {{longName, 1024, 4096, 0}, 50, "...some/more/game.arch01  1.0 KiB of 4.0 KiB  25%"},
-      {{"game.arch01", 1024, 4096, 0}, 20, "1.0 KiB of 4.0 KiB "},
+      // A long name is shortened in the middle, never dropped: the figures
+      // give way first below MinimalName bytes of it.
+      {{longName, 1024, 4096, 0}, 50, "a/rather/l...game.arch01  1.0 KiB of 4.0 KiB  25%"},
+      {{longName, 1024, 4096, 0}, 30, "a/rath....arch01  1.0 KiB of "},
+      {{"game.arch01", 1024, 4096, 0}, 20, "game.arch01  1.0 Ki"},
       {{"game.arch01", 1024, 4096, 0}, 1, ""},
       // A name is not cut inside a character.
-      {{"\xC3\xA9\xC3\xA9\xC3\xA9.bndl", 0, 1, 0}, 27, "...\xC3\xA9.bndl  0 B of 1 B  0%"},
-      {{"\xC3\xA9\xC3\xA9\xC3\xA9.bndl", 0, 1, 0}, 26, "....bndl  0 B of 1 B  0%"},
+      {{E10, 0, 1, 0}, 42, E10 + "  0 B of 1 B  0%"},
+      {{E10, 0, 1, 0}, 40, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9...\xC3\xA9\xC3\xA9.bndl  0 B of 1 B  0%"},
+      // The container's place in a run of several, and the entry under way,
+      // shortened in the middle where the line has room for part of it.
+      {{.Container = "b.bndl", .Done = 0, .Total = 1, .Position = 3, .Count = 40, .Entry = "text/story.txt"},
+       80,
+       "3/40 b.bndl  0 B of 1 B  0%  text/story.txt"},
+      {{.Container = "b.bndl", .Done = 0, .Total = 1, .Position = 1, .Count = 1, .Entry = "text/story.txt"},
+       80,
+       "b.bndl  0 B of 1 B  0%  text/story.txt"},
+      {{.Container = "b.bndl", .Done = 0, .Total = 1, .Position = 3, .Count = 40, .Entry = "a/long/folder/and/story.txt"},
+       46,
+       "3/40 b.bndl  0 B of 1 B  0%  a/long...ory.txt"},
+      {{.Container = "b.bndl", .Done = 0, .Total = 1, .Position = 3, .Count = 40, .Entry = "a/long/folder/and/story.txt"},
+       40,
+       "3/40 b.bndl  0 B of 1 B  0%"},
   };
   for (const auto& [facts, width, text] : cases) {
     EXPECT_EQ(ProgressText(facts, width), text) << facts.Container << " in " << width;

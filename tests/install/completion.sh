@@ -44,7 +44,7 @@ offers() {
 #      what is offered                                                          the command line
 offers "--help --version cat extract list test"                                dft ""
 offers "extract"                                                                dft ex
-offers "--exclude --format --help --ignore-case --include --json --manifest --name --recursive" dft test --
+offers "--exclude --format --help --ignore-case --include --json --manifest --name --no-progress --progress --recursive" dft test --
 offers "--ignore-case --include"                                                dft cat --i
 offers "--include --into-folder-per-container"                                  dft extract --in
 offers "--follow-links --format"                                                dft extract --f

@@ -110,10 +110,12 @@ TEST(WindowsDft, TestNamesTheDamagedEntry) {
   files["bad.arch01"] = bad;
   files["cut.bndl"] = Bundle.substr(0, Bundle.size() - 1);
   const auto result = RunOnFiles("dft", files, {"test", "a.arch01", "bad.arch01", "cut.bndl", "sub\\voices.dat"});
-  EXPECT_EQ(result.StandardOutput, Lines({"a.arch01: 2 entries checked, 0 damaged, 0 refused, 0 warnings",
-                                          "bad.arch01: 2 entries checked, 1 damaged, 0 refused, 0 warnings",
-                                          "cut.bndl: 2 entries checked, 1 damaged, 0 refused, 0 warnings",
-                                          "sub\\voices.dat: 2 entries checked, 0 damaged, 0 refused, 0 warnings"}));
+  EXPECT_EQ(result.StandardOutput,
+            Lines({"a.arch01: 2 entries checked, 0 damaged, 0 refused, 0 warnings",
+                   "bad.arch01: 2 entries checked, 1 damaged, 0 refused, 0 warnings",
+                   "cut.bndl: 2 entries checked, 1 damaged, 0 refused, 0 warnings",
+                   "sub\\voices.dat: 2 entries checked, 0 damaged, 0 refused, 0 warnings",
+                   "total: 4 containers, 0 unreadable: 8 entries checked, 2 damaged, 0 refused, 0 warnings"}));
   EXPECT_EQ(result.StandardError,
             Lines({"dft: bad.arch01: d/bad: damaged compressed chunk 0 at offset " +
                        std::to_string(bad.find(damaged.Stream) - 8) + ": 3000 bytes came out, 4000 declared",
