@@ -20,7 +20,8 @@ SoundFacts FactsOf(const SoundEntry& sound) {
 
 } // namespace
 
-BankWalk::BankWalk(const std::string& path) : reader_(path), bankName_(ContainerFileName(path)), buffer_(InitialBufferCapacity) {
+BankWalk::BankWalk(const std::string& path, const std::string& name)
+    : reader_(path), bankName_(ContainerFileName(name)), buffer_(InitialBufferCapacity) {
   if (reader_.Header().FirstEntryOffset > INT32_MAX) {
     throw EUnreadableContainer("not a sound bank: its first sound lies at or beyond 2 GiB");
   }

@@ -11,7 +11,8 @@
 class BankWalk : public ContainerWalk {
 public:
   // Raises EUnreadableContainer for a first sound at or beyond 2 GiB.
-  explicit BankWalk(const std::string& path);
+  // name: the bank as the user gave it.
+  BankWalk(const std::string& path, const std::string& name);
 
   std::optional<Entry> Next() override;
   void ReadContent(const ContentSink& take, const ProblemSink& note) override;

@@ -3,15 +3,17 @@
 #include <new>
 
 #include "dft/JsonFormat.h"
+#include "dft/StandardInput.h"
 #include "dft/TextFormat.h"
 #include "dft/UnreadableContainer.h"
 #include "platform/Files.h"
 
-std::unique_ptr<ContainerWalk> OpenContainer(const std::string& path, std::optional<ContainerFormat> format) {
+std::unique_ptr<ContainerWalk> OpenContainer(const std::string& container, std::optional<ContainerFormat> format) {
+  const std::string& path = container == StandardInputName ? StandardInputPath() : container;
   if (!platform::FileExists(path)) throw EUnreadableContainer("not-a-file", "not an existing file");
   if (!format) format = DetectFormat(path);
   if (!format) throw EUnreadableContainer("unknown-format", "cannot tell the format; give --format arch01, bndl or bank");
-  return OpenWalk(path, *format);
+  return OpenWalk(path, *format, container);
 }
 
 namespace {

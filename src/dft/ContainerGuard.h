@@ -15,7 +15,8 @@
 // Opens the container at path for a walk: as the format given, or as the
 // format it is detected to have. Raises EUnreadableContainer when it is not
 // an existing file or its format cannot be told, and what OpenWalk raises.
-std::unique_ptr<ContainerWalk> OpenContainer(const std::string& path, std::optional<ContainerFormat> format);
+// A container given as "-" is standard input, copied to a temporary file.
+std::unique_ptr<ContainerWalk> OpenContainer(const std::string& container, std::optional<ContainerFormat> format);
 
 // Runs a command's work on each of its containers in turn, each inside the
 // guard that catches failures: a failure is reported as "dft: CONTAINER:

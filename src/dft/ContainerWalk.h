@@ -53,4 +53,6 @@ public:
 // Opens the container at path as a container of the format. Raises
 // EInOutError when it cannot be read, EUnreadableContainer when its first bytes
 // already contradict the format.
-std::unique_ptr<ContainerWalk> OpenWalk(const std::string& path, ContainerFormat format);
+// name: the container as the user gave it, after which a bank's sounds are
+// named.
+std::unique_ptr<ContainerWalk> OpenWalk(const std::string& path, ContainerFormat format, const std::string& name);

@@ -59,8 +59,10 @@ bool FolderExists(const std::string& path) {
 void DeleteFile(const std::string& path) { ::DeleteFileA(path.c_str()); }
 
 BinaryFile BinaryFile::OpenForReading(const std::string& path) {
-  const HANDLE handle =
-      ::CreateFileA(path.c_str(), GENERIC_READ, Sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Sharing deletion too, so that a file that is to go when its last handle
+  // closes (the copy of standard input) can be read.
+  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, Sharing | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
   BinaryFile file(FromHandle(handle));
   file.watch_ = Watch::For(handle);

@@ -1,0 +1,10 @@
+#include "dft/StandardInput.h"
+
+#include "platform/StandardInputCopy.h"
+
+const std::string& StandardInputPath() {
+  // Made once, at the first container given as "-", inside its guard; the
+  // system removes the file when the process ends, however it ends.
+  static const platform::StandardInputCopy copy;
+  return copy.Path();
+}
