@@ -73,3 +73,14 @@ std::optional<ContainerFormat> FormatOfExtension(const std::string& path) {
   if (HasExtension(path, ".bndl")) return ContainerFormat::Bundle;
   return std::nullopt;
 }
+
+std::string UndetectedFormatWords(const std::string& path) {
+  const std::uint64_t size = platform::BinaryFile::OpenForReading(path).Remaining();
+  constexpr std::string_view Decides = "; --format arch01, bndl or bank decides";
+  if (size == 0) return "cannot tell the format of an empty file" + std::string(Decides);
+  const std::string found = "cannot tell the format: no .arch01 or .bndl extension, no BNDL signature, and ";
+  if (size < SoundBankHeader::Size)
+    return found + std::to_string(size) + (size == 1 ? " byte is" : " bytes are") + " too few for a sound bank" +
+           std::string(Decides);
+  return found + "no sound bank's layout" + std::string(Decides);
+}

@@ -22,6 +22,12 @@ std::optional<ContainerFormat> FormatNamed(std::string_view name);
 // nothing tells. Raises EInOutError when the file cannot be read.
 std::optional<ContainerFormat> DetectFormat(const std::string& path);
 
+// What a user is told of a file whose format DetectFormat cannot tell: what
+// it found (an empty file, too few bytes for a bank, no signature nor a
+// bank's layout), and that --format decides. Raises EInOutError when the
+// file cannot be read.
+std::string UndetectedFormatWords(const std::string& path);
+
 // The format that the name's extension tells (".arch01", ".bndl", any
 // letter case); none for any other name, a bank's included.
 std::optional<ContainerFormat> FormatOfExtension(const std::string& path);

@@ -10,9 +10,13 @@
 
 std::unique_ptr<ContainerWalk> OpenContainer(const std::string& container, std::optional<ContainerFormat> format) {
   const std::string& path = container == StandardInputName ? StandardInputPath() : container;
-  if (!platform::FileExists(path)) throw EUnreadableContainer("not-a-file", "not an existing file");
+  if (!platform::FileExists(path)) {
+    if (platform::FolderExists(path))
+      throw EUnreadableContainer("not-a-file", "a folder, not a container; -r reads the containers below it");
+    throw EUnreadableContainer("not-a-file", "not an existing file");
+  }
   if (!format) format = DetectFormat(path);
-  if (!format) throw EUnreadableContainer("unknown-format", "cannot tell the format; give --format arch01, bndl or bank");
+  if (!format) throw EUnreadableContainer("unknown-format", UndetectedFormatWords(path));
   return OpenWalk(path, *format, container);
 }
 

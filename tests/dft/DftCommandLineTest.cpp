@@ -24,7 +24,10 @@ const std::string Bank = MakeSoundBank({.Entries = {{std::string(30, 'a')}, {std
 const std::vector<std::string> SoundLines = {"sound                74           30   1 ch   8000 Hz  8 bit     0.004 s  ",
                                              "sound                94           50   1 ch   8000 Hz  8 bit     0.006 s  "};
 const std::string SoundsTotal = ListingTotal("168", "80", "2 entries, packed to 48 %");
-const std::string CannotTell = "cannot tell the format; give --format arch01, bndl or bank";
+// What detection found, and that --format decides.
+const std::string CannotTell = "cannot tell the format: no .arch01 or .bndl extension, no BNDL signature, and ";
+const std::string Decides = "; --format arch01, bndl or bank decides";
+const std::string NoLayout = CannotTell + "no sound bank's layout" + Decides;
 
 struct DftRun {
   std::string What;
@@ -87,12 +90,12 @@ TEST(DftFormats, AContainerThatCannotBeReadEndsWithTwoAndTheRunGoesOn) {
     std::string Name, Bytes, Message;
   } unreadable[] = {
       {"notes.txt", "plain text, long enough to be anything at all, even a sound bank's header:" + std::string(300, '.'),
-       CannotTell},
-      {"tiny", "BND", CannotTell},
-      {"e.dat", MakeSoundBank({}), CannotTell},
-      {"mid.dat", bank.substr(0, bank.size() - 60), CannotTell},
+       NoLayout},
+      {"tiny", "BND", CannotTell + "3 bytes are too few for a sound bank" + Decides},
+      {"e.dat", MakeSoundBank({}), NoLayout},
+      {"mid.dat", bank.substr(0, bank.size() - 60), NoLayout},
       {"missing.arch01", "", "not an existing file"},
-      {"folder.bndl/", "", "not an existing file"},
+      {"folder.bndl/", "", "a folder, not a container; -r reads the containers below it"},
       {"nomagic.bndl", "BNDx" + Bundle.substr(4), "not a bundle: it does not begin with BNDL"},
       {"neg.arch01", MakeArch({.StringPoolSize = -1}), "not an .arch01 archive: its string pool size is negative"},
       {"long.arch01", MakeArch({.FileCount = 0x04000000}), "not an .arch01 archive: a table is longer than 2 GiB"},

@@ -60,4 +60,25 @@ TEST(DftMessages, AnOutputFolderThatIsAFileIsSaidOnce) {
   }
 }
 
+// A file whose format cannot be told is told what was found, and that
+// --format decides; a folder is said to be one.
+TEST(DftMessages, AContainerThatCannotBeReadSaysWhatWasFound) {
+  const std::string decides = "; --format arch01, bndl or bank decides";
+  const std::string found = "cannot tell the format: no .arch01 or .bndl extension, no BNDL signature, and ";
+  const Tree files{{"empty", ""}, {"one", "B"}, {"tiny", "BND"}, {"text", std::string(300, 't')}, {"folder.bndl/", ""}};
+  const std::pair<std::string, std::string> containers[] = {
+      {"empty", "cannot tell the format of an empty file" + decides},
+      {"one", found + "1 byte is too few for a sound bank" + decides},
+      {"tiny", found + "3 bytes are too few for a sound bank" + decides},
+      {"text", found + "no sound bank's layout" + decides},
+      {"folder.bndl", "a folder, not a container; -r reads the containers below it"},
+  };
+  for (const auto& [container, message] : containers) {
+    const auto result = RunOnFiles("dft", files, {"test", container});
+    EXPECT_EQ(result.StandardError, Lines({"dft: " + container + ": " + message}));
+    EXPECT_EQ(result.StandardOutput, Lines({container + ": unreadable: " + message}));
+    EXPECT_EQ(result.ExitCode, 2) << container;
+  }
+}
+
 } // namespace
