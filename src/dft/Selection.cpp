@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dft/EscapedName.h"
+
 Selection::Selection(const std::vector<std::string>& includes, const std::vector<std::string>& excludes,
                      PathPattern::LetterCase letterCase) {
   for (const std::string& include : includes)
@@ -41,7 +43,7 @@ PathPattern::LetterCase LetterCaseOf(bool ignoreCase) {
 Outcome NameUnmatchedIncludes(const Selection& selection, Output& messages) {
   Outcome outcome = Outcome::Clean;
   for (const std::string& pattern : selection.UnmatchedIncludes()) {
-    messages.ErrorLine("dft: --include " + pattern + ": matched no entry");
+    messages.ErrorLine("dft: --include " + EscapedName(pattern) + ": matched no entry");
     outcome = Outcome::Faulty;
   }
   return outcome;

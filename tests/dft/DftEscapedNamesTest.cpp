@@ -74,6 +74,9 @@ TEST(DftEscapedNames, MessagesAndSummariesEscapeContainersAndEntries) {
 
   const auto missing = RunOnFiles("dft", Files, {"list", "gone\x1B[2J.bndl"});
   EXPECT_EQ(missing.StandardError, Lines({"dft: gone\\033[2J.bndl: not an existing file"}));
+
+  const auto unmatched = RunOnFiles("dft", Files, {"test", "--include", "no\x1B[2J*", Container.Stored});
+  EXPECT_EQ(unmatched.StandardError, Lines({"dft: --include no\\033[2J*: matched no entry"}));
 }
 
 TEST(DftEscapedNames, JsonKeepsTheExactNames) {
