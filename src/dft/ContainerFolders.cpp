@@ -9,7 +9,7 @@ std::string ContainerFolders::Claim(const std::string& container) {
   const std::string folder = ContainerFolderName(container) + platform::FolderSeparator;
   const auto [owner, claimed] = owners_.try_emplace(platform::ComparedName(folder), container);
   if (!claimed)
-    throw EUnreadableContainer("not extracted: its folder " + EscapedName(outputFolder_ + folder) + " is taken by " +
-                               EscapedName(owner->second));
+    throw EUnreadableContainer("folder-taken", "not extracted: its folder " + EscapedName(outputFolder_ + folder) +
+                                                   " is taken by " + EscapedName(owner->second));
   return folder;
 }

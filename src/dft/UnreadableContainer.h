@@ -29,7 +29,8 @@ private:
 std::string FailureWords(const Exception& failure);
 
 // The stable word for scripts of what a failure says: an unreadable
-// container's code ("not-a-file", "unknown-format", "not-this-format"),
+// container's code ("not-a-file", "unknown-format", "not-this-format", and
+// for extract "folder-taken"),
 // "cut-short" for a read beyond the end of the file, "io" for any other
 // failed file operation, "out-of-memory", and "failed" for anything else.
 std::string FailureCode(const Exception& failure);
