@@ -9,7 +9,8 @@ std::string FailureWords(const Exception& failure) {
 
 std::string FailureCode(const Exception& failure) {
   if (const auto* unreadable = dynamic_cast<const EUnreadableContainer*>(&failure)) return unreadable->Code();
-  if (const auto* io = dynamic_cast<const EInOutError*>(&failure)) return io->Code() == IoResult::ReadBeyondEnd ? "cut-short" : "io";
+  if (const auto* io = dynamic_cast<const EInOutError*>(&failure))
+    return io->Code() == IoResult::ReadBeyondEnd ? "cut-short" : "io";
   if (dynamic_cast<const EOutOfMemory*>(&failure)) return "out-of-memory";
   return "failed";
 }
