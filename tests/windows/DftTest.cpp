@@ -196,4 +196,23 @@ TEST(WindowsDft, ExtractKeepsTheContainerAndLeavesNoEmptyFiles) {
             WithFoldersOf(With(files, {{"hard", self}, {"a", "A"}, {"z", "Z"}, {"out/cut/d/before", "BEFORE"}})));
 }
 
+// -r walks a folder through FindFirstFile, names the containers with "\"
+// and takes them in byte order; "-" reads standard input, here a file that
+// cmd opens, through a copy that goes when dft ends.
+TEST(WindowsDft, RecursiveFoldersAndStandardInput) {
+  const TempFolder folder;
+  MakeTree(folder.Path(), With(Files, {{"in/b.BNDL", Bundle}, {"in/deep/a.arch01", Archive}, {"in/notes.txt", "text"}}));
+  const auto found = RunTool("dft", {"test", "--json", "-r", "in"}, folder.Path());
+  std::vector<std::string> containers;
+  for (const auto& object : ParseJsonLines(found.StandardOutput))
+    if (object.value("type", "") == "summary") containers.push_back(object.at("container"));
+  EXPECT_EQ(containers, (std::vector<std::string>{"in\\b.BNDL", "in\\deep\\a.arch01"}));
+  EXPECT_EQ(found.StandardError, "");
+  EXPECT_EQ(found.ExitCode, 0);
+  const auto piped = RunCommandLine("cmd /c \"\"" + ToolPath("dft") + "\" cat - z x/y.bin < b.bndl\"", folder.Path());
+  EXPECT_TRUE(piped.StandardOutput == "zz" + Binary);
+  EXPECT_EQ(piped.StandardError, "");
+  EXPECT_EQ(piped.ExitCode, 0);
+}
+
 } // namespace
