@@ -196,6 +196,20 @@ TEST(WindowsDft, ExtractKeepsTheContainerAndLeavesNoEmptyFiles) {
             WithFoldersOf(With(files, {{"hard", self}, {"a", "A"}, {"z", "Z"}, {"out/cut/d/before", "BEFORE"}})));
 }
 
+// A pipe whose reader is gone ends the run quietly, as SIGPIPE ends a
+// process elsewhere: exit code 141, nothing on standard error; any other
+// failed write to standard output is still reported.
+TEST(WindowsDft, AClosedPipeEndsTheRunQuietly) {
+  const TempFolder folder;
+  MakeTree(folder.Path(), Files);
+  const auto closed = RunTool("dft", {"list", "a.arch01", "b.bndl"}, folder.Path(), OutputTo::ClosedPipe);
+  EXPECT_EQ(closed.StandardError, "");
+  EXPECT_EQ(closed.ExitCode, 141);
+  const auto none = RunTool("dft", {"list", "a.arch01"}, folder.Path(), OutputTo::Closed);
+  EXPECT_TRUE(none.StandardError.starts_with("dft: standard output: ")) << none.StandardError;
+  EXPECT_EQ(none.ExitCode, 2);
+}
+
 // -r walks a folder through FindFirstFile, names the containers with "\"
 // and takes them in byte order; "-" reads standard input, here a file that
 // cmd opens, through a copy that goes when dft ends.
