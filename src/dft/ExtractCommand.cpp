@@ -196,19 +196,36 @@ Outcome ExtractContainer(Run& run, const std::string& container) {
   throw Interrupted{};
 }
 
-// True when the output folder given is a file: every entry would fail on it
-// alike, so it is said once, and nothing is tried.
-bool OutputFolderIsAFile(std::string given) {
-  while (given.size() > 1 && (given.back() == '/' || given.back() == platform::FolderSeparator))
-    given.pop_back();
-  return !given.empty() && platform::FileExists(given);
+// A path without the separators at its end, "/" kept.
+std::string WithoutEndSeparators(std::string path) {
+  while (path.size() > 1 && (path.back() == '/' || path.back() == platform::FolderSeparator))
+    path.pop_back();
+  return path;
+}
+
+// The file that stands where the output folder, or a folder above it, is to
+// be: every entry would fail on it alike, so it is said once, and nothing is
+// tried. None when the way is clear.
+std::optional<std::string> FileInTheWay(const std::string& outputFolder) {
+  std::string path = WithoutEndSeparators(outputFolder);
+  while (!path.empty()) {
+    if (platform::FileExists(path)) return path;
+    if (platform::FolderExists(path)) return std::nullopt;
+    std::string above = WithoutEndSeparators(std::string(platform::FolderPart(path)));
+    if (above == path) break;
+    path = std::move(above);
+  }
+  return std::nullopt;
 }
 
 } // namespace
 
 Outcome RunExtract(const Command& command, Output& output) {
-  if (OutputFolderIsAFile(command.OutputFolder)) {
-    output.ErrorLine("dft: -o " + EscapedName(command.OutputFolder) + ": a file, not a folder");
+  if (const auto file = FileInTheWay(command.OutputFolder)) {
+    const std::string given = EscapedName(command.OutputFolder);
+    output.ErrorLine("dft: -o " + given + ": " +
+                     (*file == WithoutEndSeparators(command.OutputFolder) ? "" : EscapedName(*file) + " is ") +
+                     "a file, not a folder");
     return Outcome::Unreadable;
   }
   platform::InterruptWatch interrupts;

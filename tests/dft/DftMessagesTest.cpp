@@ -50,13 +50,19 @@ TEST(DftMessages, UsageErrorsSayWhatIsWrongInDftsWords) {
 // A file where the output folder belongs fails every entry alike: one
 // message, and nothing is tried.
 TEST(DftMessages, AnOutputFolderThatIsAFileIsSaidOnce) {
-  for (const std::string given : {"out.txt", "out.txt/"}) {
-    const Tree files{{"a.arch01", Arch}, {"out.txt", "a file"}};
+  const std::pair<std::string, std::string> folders[] = {
+      {"out.txt", "a file, not a folder"},
+      {"out.txt/", "a file, not a folder"},
+      {"out.txt/sub/", "out.txt is a file, not a folder"},
+      {"d/out.txt/sub", "d/out.txt is a file, not a folder"},
+  };
+  for (const auto& [given, what] : folders) {
+    const Tree files{{"a.arch01", Arch}, {"out.txt", "a file"}, {"d/out.txt", "a file"}};
     const auto run = RunInTree("dft", files, {"extract", "-o", given, "a.arch01", "a.arch01"});
-    EXPECT_EQ(run.Result.StandardError, Lines({"dft: -o " + given + ": a file, not a folder"}));
+    EXPECT_EQ(run.Result.StandardError, Lines({"dft: -o " + given + ": " + what}));
     EXPECT_EQ(run.Result.StandardOutput, "");
     EXPECT_EQ(run.Result.ExitCode, 2);
-    EXPECT_EQ(run.After, files);
+    EXPECT_EQ(run.After, WithFoldersOf(files));
   }
 }
 
