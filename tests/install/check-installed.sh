@@ -96,14 +96,22 @@ FILES
 # whole, one entry printed as extraction wrote it, and a container cut short.
 "$prefix/bin/dft" list examples/bundles/interface.bndl >stdout 2>stderr || fail "dft list: exit status $?"
 diff -u - stdout >&2 <<'LISTING' || fail "dft list: standard output"
-entry               290          298  ui/fonts/readme.txt
-entry                21           29  ui/layout.cfg
-entry                23           31  credits.txt
+kind               size       packed  path
+entry               290          290  ui/fonts/readme.txt
+entry                21           21  ui/layout.cfg
+entry                23           23  credits.txt
+total               334          334  3 entries, packed to 100 %
 LISTING
 [[ ! -s stderr ]] || fail "dft list: standard error: $(cat stderr)"
-"$prefix/bin/dft" test examples/archives/game.arch01 examples/bundles/interface.bndl examples/sounds/voices.bank >stdout 2>&1 ||
+"$prefix/bin/dft" test examples/archives/game.arch01 examples/bundles/interface.bndl examples/sounds/voices.bank >stdout 2>stderr ||
   fail "dft test: exit status $?"
-grep -c ' entries checked, 0 damaged, 0 refused, 0 warnings$' stdout | grep -qx 3 || fail "dft test: $(cat stdout)"
+diff -u - stdout >&2 <<'SUMMARIES' || fail "dft test: standard output"
+examples/archives/game.arch01: 3 entries checked, 0 damaged, 0 refused, 0 warnings
+examples/bundles/interface.bndl: 3 entries checked, 0 damaged, 0 refused, 0 warnings
+examples/sounds/voices.bank: 3 entries checked, 0 damaged, 0 refused, 0 warnings
+total: 3 containers, 0 unreadable: 9 entries checked, 0 damaged, 0 refused, 0 warnings
+SUMMARIES
+[[ ! -s stderr ]] || fail "dft test: standard error: $(cat stderr)"
 "$prefix/bin/dft" cat examples/archives/game.arch01 text/story.txt | cmp -s - out/game/text/story.txt ||
   fail "dft cat does not print what velkor wrote"
 status=0
