@@ -156,9 +156,11 @@ check_zip() {
   runs "$name miskan.exe" "$(banner miskan)"$'\n'"Extracting: $system\\miskan\\voices.bank"$'\nExtracting finished...' \
     wine "$folder/miskan.exe" "$system\\miskan\\voices.bank"
   same_tree expected/miskan "$system/miskan" "$name miskan.exe"
-  runs "$name dft.exe" 'entry               290          298  ui/fonts/readme.txt
-entry                21           29  ui/layout.cfg
-entry                23           31  credits.txt' wine "$folder/dft.exe" list 'examples\bundles\interface.bndl'
+  runs "$name dft.exe" 'kind               size       packed  path
+entry               290          290  ui/fonts/readme.txt
+entry                21           21  ui/layout.cfg
+entry                23           23  credits.txt
+total               334          334  3 entries, packed to 100 %' wine "$folder/dft.exe" list 'examples\bundles\interface.bndl'
 }
 
 # unix_path PATH: the Windows PATH in the prefix in use as a Unix path.
