@@ -65,7 +65,7 @@ TEST(WindowsThirtyTwoBits, DftRefusesTablesAndPositionsBeyond2GiB) {
       {"a bank whose first sound lies at 2^31",
        {{"far.dat", WithU32At(bank, 16, 0x80000000u)}},
        {"test", "--format", "bank", "far.dat"},
-       {},
+       {"far.dat: unreadable: not a sound bank: its first sound lies at or beyond 2 GiB"},
        {"dft: far.dat: not a sound bank: its first sound lies at or beyond 2 GiB"},
        2},
       {"a file's data at 2^32 - 2",
