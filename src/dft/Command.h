@@ -35,9 +35,9 @@ struct Command {
   // extract
   std::string OutputFolder; // as given with -o; empty for the current folder
   bool SkipExisting = false;
-  bool FolderPerContainer = false;
-  bool FollowLinks = false;     // symbolic links below the output folder are followed
-  bool DiscardDamaged = false;  // a damaged entry leaves no file
-  std::optional<bool> Progress; // given with --progress or --no-progress
+  bool FolderPerContainer = false; // also test's, for the manifest's paths
+  bool FollowLinks = false;        // symbolic links below the output folder are followed
+  bool DiscardDamaged = false;     // a damaged entry leaves no file
+  std::optional<bool> Progress;    // given with --progress or --no-progress
   bool Verbose = false;
 };

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::string_view Usage =
     "usage: dft list [--json] [-l] [-h] [--format arch01|bndl|bank] CONTAINER...\n"
-    "       dft test [--json | --manifest ALGORITHM] [--progress | --no-progress] [--format arch01|bndl|bank]\n"
-    "                CONTAINER...\n"
+    "       dft test [--json | --manifest ALGORITHM [--into-folder-per-container]] [--progress | --no-progress]\n"
+    "                [--format arch01|bndl|bank] CONTAINER...\n"
     "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...\n"
     "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...\n"
     "                   [--overwrite | --skip-existing] [--into-folder-per-container]\n"
@@ -124,6 +124,16 @@ CLI::App* AddExtractCommand(CLI::App& app, Fields& fields) {
   return extract;
 }
 
+// Puts the arguments after "--" where CLI11 would have put them: cat's
+// container first when it has none yet, then its entries; the other
+// commands' containers.
+void TakePositionals(const std::vector<std::string>& arguments, bool cat, Fields& fields) {
+  auto next = arguments.begin();
+  if (cat && fields.Container.empty() && next != arguments.end()) fields.Container = *next++;
+  auto& into = cat ? fields.Entries : fields.Containers;
+  into.insert(into.end(), next, arguments.end());
+}
+
 } // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Output& output) {
@@ -142,6 +152,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
       ->check(CLI::IsMember(std::vector<std::string>(std::begin(DigestNames), std::end(DigestNames))))
       ->type_name("ALGORITHM")
       ->excludes(test->get_option("--json"));
+  test->add_flag("--into-folder-per-container", fields.FolderPerContainer,
+                 "With --manifest: the paths extract --into-folder-per-container gives")
+      ->needs("--manifest");
   AddProgressFlags(*test, fields);
   CLI::App* cat = app.add_subcommand("cat", "Write entries' bytes to standard output, as extraction writes them");
   AddFormatOption(*cat, fields);
@@ -150,9 +163,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   cat->add_option("ENTRY", fields.Entries, "An entry's path as list shows it, #INDEX, or a pattern")->type_name("");
   CLI::App* extract = AddExtractCommand(app, fields);
 
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend()); // CLI11 takes them last first
+  // After "--" every argument is a container or, for cat, an entry. CLI11
+  // hands "--" back to the top level once a command's first positional has a
+  // value, which then refuses what follows; so they are taken here.
+  const auto endOfOptions = std::find(arguments.begin(), arguments.end(), "--");
+  const std::vector<std::string> afterOptions(endOfOptions == arguments.end() ? endOfOptions : endOfOptions + 1, arguments.end());
+  std::vector<std::string> reversed(std::make_reverse_iterator(endOfOptions), arguments.rend()); // CLI11 takes them last first
+  if (!afterOptions.empty())
+    for (CLI::App* command : {list, test, cat, extract})
+      command->get_option("CONTAINER")->required(false);
   try {
     app.parse(reversed);
+    TakePositionals(afterOptions, cat->parsed(), fields);
+    if (cat->parsed() && fields.Container.empty()) throw CLI::RequiredError("CONTAINER");
+    if (!cat->parsed() && fields.Containers.empty()) throw CLI::RequiredError("CONTAINER");
     if (cat->parsed() && fields.Entries.empty() && fields.Includes.empty()) throw CLI::RequiredError("ENTRY or --include");
     if (fields.Recursive && fields.Names.empty() && fields.Format == "bank")
       throw CLI::ValidationError("--recursive", "a bank's name has no extension: give --name PATTERN with --format bank");
@@ -192,6 +216,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     command.What = test->parsed() ? Command::Name::Test : Command::Name::List;
     command.Containers = fields.Containers;
     if (test->parsed()) command.Manifest = DigestNamed(fields.Manifest);
+    command.FolderPerContainer = fields.FolderPerContainer;
     command.Long = fields.Long;
     command.HumanReadable = fields.HumanReadable;
   }

@@ -33,15 +33,16 @@ Outcome ListContainer(const Command& command, const std::string& container, Sele
     tally.BeginEntry();
     if (entry->Problems.empty()) walk->Measure(*entry);
     totals.Add(*entry);
-    // JSON lists also an entry without a name, by its index.
-    if (command.Json) {
-      output.Line(EntryJson(container, *entry));
-    } else if (entry->Path) {
-      output.Line(ListingLine(*entry, style));
-    }
+    // An entry without a name is listed too, by its index.
+    output.Line(command.Json ? EntryJson(container, *entry) : ListingLine(*entry, style));
+    // With --json the problems are records among the entries, as test writes them.
     for (const Problem& problem : entry->Problems) {
       tally.Note(problem);
-      output.ErrorLine(ProblemLine(container, *entry, problem));
+      if (command.Json) {
+        output.Line(ProblemJson(container, *entry, problem));
+      } else {
+        output.ErrorLine(ProblemLine(container, *entry, problem));
+      }
     }
   }
   if (command.Json) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dft/ContainerFolders.h"
 #include "dft/ContainerGuard.h"
 #include "dft/Digest.h"
 #include "dft/JsonFormat.h"
@@ -16,7 +17,10 @@ namespace {
 // The checksum of an entry's bytes as they are read, for its manifest line.
 class EntryChecksum {
 public:
-  EntryChecksum(const Command& command, Manifest* manifest, const Entry& entry) : manifest_(manifest), entry_(entry) {
+  // folder: the container's own below the output folder, with
+  // --into-folder-per-container; else empty.
+  EntryChecksum(const Command& command, Manifest* manifest, const std::string& folder, const Entry& entry)
+      : manifest_(manifest), folder_(folder), entry_(entry) {
     if (manifest_ && entry_.Place && entry_.Kind != EntryKind::Skipped) digest_ = std::make_unique<Digest>(*command.Manifest);
   }
 
@@ -29,14 +33,15 @@ public:
   void Finish(bool faulty) {
     if (!manifest_ || !entry_.Place) return;
     if (faulty) {
-      manifest_->Drop(entry_.Place->File);
+      manifest_->Drop(folder_ + entry_.Place->File);
     } else if (digest_) {
-      manifest_->Add(entry_.Place->File, digest_->Hex());
+      manifest_->Add(folder_ + entry_.Place->File, digest_->Hex());
     }
   }
 
 private:
   Manifest* manifest_;
+  const std::string& folder_;
   const Entry& entry_;
   std::unique_ptr<Digest> digest_; // none for an entry that extraction writes no file for
 };
@@ -45,8 +50,9 @@ private:
 struct TestRun {
   const Command& Asked;
   Selection Chosen;
-  Manifest* Sums;         // none without --manifest
-  ProgressLine* Progress; // none when no progress is shown
+  Manifest* Sums;           // none without --manifest
+  ContainerFolders Folders; // the manifest's paths with --into-folder-per-container
+  ProgressLine* Progress;   // none when no progress is shown
   Output& Out;
   std::size_t Position = 0; // of the container under way, from 1
   Tally Total;              // of every container read
@@ -67,6 +73,8 @@ Outcome TestContainer(TestRun& run, const std::string& container) {
   const Command& command = run.Asked;
   Output& output = run.Out;
   const auto walk = OpenContainer(container, command.Format);
+  // A container that cannot be read takes no folder, as in extraction.
+  const std::string folder = run.Sums && command.FolderPerContainer ? run.Folders.Claim(container) : std::string();
   if (run.Progress) run.Progress->Begin(container, walk->Size(), run.Position);
   Tally tally;
   ListingTotals totals; // as the layout tells them, without decoding
@@ -87,7 +95,7 @@ Outcome TestContainer(TestRun& run, const std::string& container) {
     };
     for (const Problem& problem : entry->Problems)
       report(problem);
-    EntryChecksum checksum(command, run.Sums, *entry);
+    EntryChecksum checksum(command, run.Sums, folder, *entry);
     // The bytes are decoded and dropped: a check needs no more memory than
     // extraction, and keeps none of them.
     if (entry->Problems.empty()) {
@@ -122,6 +130,7 @@ Outcome RunTest(const Command& command, Output& output) {
   TestRun run{.Asked = command,
               .Chosen = Selection(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase)),
               .Sums = manifest ? &*manifest : nullptr,
+              .Folders = ContainerFolders(""),
               .Progress = progress.get(),
               .Out = messages};
   // A container that cannot be read has its summary line too, so that a log

@@ -89,7 +89,7 @@ std::string ListingLine(const Entry& entry, const ListingStyle& style) {
                                     archive ? std::to_string(entry.Method) : "-", Number(entry.Chunks),
                                     SizeText(entry.SpanSize, style), std::to_string(entry.Offset), style);
   if (entry.Sound) line += SoundColumns(*entry.Sound);
-  return line + EscapedName(entry.Path.value_or(""));
+  return line + EscapedName(EntryLabel(entry));
 }
 
 std::string ListingTotalsLine(const ListingTotals& totals, std::size_t containers, const ListingStyle& style) {

@@ -22,7 +22,8 @@ struct ListingStyle {
 // skipped entry), its size and its data's size as stored ("-" when the
 // layout does not tell); with -l its packing method, chunks, the stretch of
 // the container it takes and its offset; for a sound its channels, sample
-// rate, bits per sample and duration; last its path.
+// rate, bits per sample and duration; last its path, or #INDEX for an
+// entry that has none, as messages name it.
 std::string ListingLine(const Entry& entry, const ListingStyle& style);
 // The line that names the columns, above a container's entries.
 std::string ListingHeader(const ListingStyle& style);

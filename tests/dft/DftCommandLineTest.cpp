@@ -134,8 +134,8 @@ TEST(DftFormats, AContainerThatCannotBeReadEndsWithTwoAndTheRunGoesOn) {
 TEST(DftCommandLine, UsageErrorsEndWithTwo) {
   const std::vector<std::string> usage = {
       "usage: dft list [--json] [-l] [-h] [--format arch01|bndl|bank] CONTAINER...",
-      "       dft test [--json | --manifest ALGORITHM] [--progress | --no-progress] [--format arch01|bndl|bank]",
-      "                CONTAINER...",
+      "       dft test [--json | --manifest ALGORITHM [--into-folder-per-container]] [--progress | --no-progress]",
+      "                [--format arch01|bndl|bank] CONTAINER...",
       "       dft cat [--format arch01|bndl|bank] CONTAINER ENTRY...",
       "       dft extract [-o DIR] [--include PATTERN]... [--exclude PATTERN]...",
       "                   [--overwrite | --skip-existing] [--into-folder-per-container]",
@@ -160,6 +160,9 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       {"extract", "--json", "a.arch01"},
       {"extract", "--overwrite", "--skip-existing", "a.arch01"},
       {"extract", "--progress", "--no-progress", "a.arch01"},
+      {"list", "--"},
+      {"cat", "--", "a.arch01"},
+      {"test", "--into-folder-per-container", "a.arch01"},
   };
   for (const auto& arguments : wrong) {
     const auto result = RunOnFiles("dft", {{"a.arch01", Arch}}, arguments);
@@ -170,6 +173,28 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), usage) << what;
     EXPECT_EQ(result.StandardOutput, "") << what;
     EXPECT_EQ(result.ExitCode, 2) << what;
+  }
+}
+
+// After "--" every argument is a container or, for cat, an entry, even one
+// that begins with "-", wherever the first container was given.
+TEST(DftCommandLine, ArgumentsAfterTwoDashesAreNeverOptions) {
+  const Tree files{{"-b.bndl", Bundle}, {"a.bndl", OneEntryBundle("-x", "1")}};
+  const std::string dashLine = "entry                 1            1  -x";
+  ExpectRun({"containers after --", files, {"list", "--", "-b.bndl"}, Listed({BundleLine}, OneEntryTotal), {}, 0});
+  ExpectRun({"a container before --",
+             files,
+             {"list", "a.bndl", "--", "-b.bndl"},
+             {"a.bndl:", ListingHeader, dashLine, ListingTotal("1", "1", "1 entry, packed to 100 %"), "", "-b.bndl:",
+              ListingHeader, BundleLine, OneEntryTotal, "", ListingTotal("3", "3", "2 entries in 2 containers, packed to 100 %")},
+             {},
+             0});
+  for (const std::vector<std::string>& cat :
+       {std::vector<std::string>{"cat", "--", "a.bndl", "-x"}, {"cat", "a.bndl", "--", "-x"}}) {
+    const auto result = RunOnFiles("dft", files, cat);
+    EXPECT_EQ(result.StandardOutput, "1") << cat[1];
+    EXPECT_EQ(result.StandardError, "") << cat[1];
+    EXPECT_EQ(result.ExitCode, 0) << cat[1];
   }
 }
 

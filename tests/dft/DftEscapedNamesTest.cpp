@@ -83,7 +83,7 @@ TEST(DftEscapedNames, JsonKeepsTheExactNames) {
   const auto result = RunOnFiles("dft", Files, {"list", "--json", Container.Stored});
   std::vector<std::string> paths;
   for (const auto& object : ParseJsonLines(result.StandardOutput)) {
-    if (!object.contains("path") || !object["path"].is_string()) continue;
+    if (object["type"] != "entry") continue;
     EXPECT_EQ(object["container"], Container.Stored);
     paths.push_back(object.contains("path_bytes") ? std::string("caf\xE9.txt") : object["path"].get<std::string>());
   }

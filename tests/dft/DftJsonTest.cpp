@@ -85,13 +85,14 @@ TEST(DftJson, EveryRecordFitsTheSchemaAndEachContainerHasOne) {
 
 // An entry that has no name is listed all the same, by its index, with the
 // reason extraction refuses it; so is an entry whose name extraction refuses.
+// With --json the problems are records beside the entries, as test writes them.
 TEST(DftJson, EntriesWithoutAUsableNameAreListedByTheirIndex) {
   const Tree files{
       {"n.bndl", MakeBundle({.Entries = {{"a", "1"}, {"b", "22"}, {"c", "3"}}, .NameTable = BundleNameTable({{"a", "1"}})})},
       {"p.bndl", MakeBundle({.Entries = {{"..\\b", "2"}}})}};
   const auto result = RunOnFiles("dft", files, {"list", "--json", "n.bndl", "p.bndl"});
   const auto records = ParseJsonLines(result.StandardOutput);
-  ASSERT_EQ(records.size(), 5u) << result.StandardOutput;
+  ASSERT_EQ(records.size(), 7u) << result.StandardOutput;
   EXPECT_EQ(records[0]["path"], "a");
   EXPECT_EQ(records[0]["refused"], false);
   EXPECT_EQ(records[1]["index"], 1);
@@ -99,15 +100,30 @@ TEST(DftJson, EntriesWithoutAUsableNameAreListedByTheirIndex) {
   EXPECT_EQ(records[1]["refused"], true);
   EXPECT_EQ(records[1]["refusal"], "name-missing");
   EXPECT_EQ(records[1]["size"], 2);
-  EXPECT_EQ(records[2]["type"], "container");
-  EXPECT_EQ(records[2]["entries"], 2);
-  EXPECT_EQ(records[3]["path"], "../b");
-  EXPECT_EQ(records[3]["refused"], true);
-  EXPECT_EQ(records[3]["refusal"], "parent-folder-part");
-  EXPECT_EQ(result.StandardError,
-            Lines({"dft: n.bndl: #1: refused: the name table holds no whole name for it; entries not reached after it: 1",
-                   "dft: p.bndl: ../b: refused: the name has a \"..\" part"}));
+  EXPECT_EQ(records[2]["type"], "problem");
+  EXPECT_EQ(records[2]["index"], 1);
+  EXPECT_EQ(records[2]["problem"], "name-missing");
+  EXPECT_EQ(records[2]["not_reached"], 1);
+  EXPECT_EQ(records[3]["type"], "container");
+  EXPECT_EQ(records[3]["entries"], 2);
+  EXPECT_EQ(records[4]["path"], "../b");
+  EXPECT_EQ(records[4]["refused"], true);
+  EXPECT_EQ(records[4]["refusal"], "parent-folder-part");
+  EXPECT_EQ(records[5]["type"], "problem");
+  EXPECT_EQ(records[5]["path"], "../b");
+  EXPECT_EQ(records[5]["message"], "the name has a \"..\" part");
+  EXPECT_EQ(records[6]["type"], "container");
+  EXPECT_EQ(result.StandardError, "");
   EXPECT_EQ(result.ExitCode, 1);
+
+  // The text listing names the entry as the messages do.
+  const auto text = RunOnFiles("dft", files, {"list", "n.bndl"});
+  EXPECT_EQ(text.StandardOutput, Lines({"kind               size       packed  path", "entry                 1            1  a",
+                                        "entry                 2            2  #1",
+                                        "total                 3            3  2 entries, packed to 100 %"}));
+  EXPECT_EQ(text.StandardError,
+            Lines({"dft: n.bndl: #1: refused: the name table holds no whole name for it; entries not reached after it: 1"}));
+  EXPECT_EQ(text.ExitCode, 1);
 }
 
 } // namespace

@@ -24,16 +24,18 @@ struct ManifestRun {
 };
 
 // dft test --manifest ALGORITHM of the containers into a file, dft extract
-// of the same containers into the same folder, and the checksum program of
-// the algorithm with -c on that file.
+// of the same containers into the same folder, both with the options given,
+// and the checksum program of the algorithm with -c on that file.
 ManifestRun RunManifest(const std::string& algorithm, const std::string& program, const Tree& files,
-                        const std::vector<std::string>& containers) {
+                        const std::vector<std::string>& containers, const std::vector<std::string>& options = {}) {
   const TempFolder folder;
   MakeTree(folder.Path(), files);
   std::vector<std::string> test{"test", "--manifest", algorithm};
-  test.insert(test.end(), containers.begin(), containers.end());
   std::vector<std::string> extract{"extract", "-o", "out"};
-  extract.insert(extract.end(), containers.begin(), containers.end());
+  for (auto* command : {&test, &extract}) {
+    command->insert(command->end(), options.begin(), options.end());
+    command->insert(command->end(), containers.begin(), containers.end());
+  }
   ManifestRun run{RunTool("dft", test, folder.Path()), RunTool("dft", extract, folder.Path()), {}};
   WriteFileBytes(folder / "out/manifest", run.Test.StandardOutput);
   run.Check = RunCommand({program, "--strict", "-c", "manifest"}, folder / "out");
@@ -111,6 +113,25 @@ TEST(DftManifest, OnlyWhatExtractionWritesIntactIsListed) {
   EXPECT_TRUE(lines[2].starts_with("\\") && lines[2].ends_with("  line\\nfeed")) << lines[2];
   EXPECT_EQ(run.Check.StandardOutput, Lines({"d/w: OK", "d/twice: OK", "\\line\\nfeed: OK", "twice: OK"}));
   EXPECT_EQ(run.Check.StandardError, "");
+  EXPECT_EQ(run.Check.ExitCode, 0);
+}
+
+// With --into-folder-per-container each container's paths begin with its
+// own folder, as extraction writes them; a container whose folder an
+// earlier one took is not read, as it is not extracted.
+TEST(DftManifest, FolderPerContainerPathsMatchThatExtraction) {
+  const Tree files{{"a.bndl", OneEntryBundle("readme", "a")},
+                   {"b.bndl", OneEntryBundle("readme", "b")},
+                   {"a.arch01", MakeArch(OneFolder("d", {StoredFile("x", "1")}))}};
+  const auto run = RunManifest("sha256", "sha256sum", files, {"a.bndl", "b.bndl", "a.arch01"}, {"--into-folder-per-container"});
+  EXPECT_EQ(run.Test.StandardError,
+            Lines({Summary("a.bndl", 1, 0, 0, 0), Summary("b.bndl", 1, 0, 0, 0),
+                   "dft: a.arch01: not extracted: its folder a/ is taken by a.bndl",
+                   "a.arch01: unreadable: not extracted: its folder a/ is taken by a.bndl",
+                   "total: 3 containers, 1 unreadable: 2 entries checked, 0 damaged, 0 refused, 0 warnings"}));
+  EXPECT_EQ(run.Test.ExitCode, 2);
+  EXPECT_EQ(run.Extract.ExitCode, 2);
+  EXPECT_EQ(run.Check.StandardOutput, Lines({"a/readme: OK", "b/readme: OK"}));
   EXPECT_EQ(run.Check.ExitCode, 0);
 }
 

@@ -83,7 +83,8 @@ TEST(DftSelection, CatTakesPathsIndexesAndPatterns) {
 struct SelectionRun {
   std::vector<std::string> Patterns;
   std::vector<std::string> Listed;
-  std::vector<std::string> Errors; // of list; test says the same, with the entries' problems as JSON
+  std::vector<std::string> Refused; // the paths of the problem records
+  std::vector<std::string> Errors;  // on standard error
   int ExitCode;
 };
 
@@ -91,18 +92,20 @@ TEST(DftSelection, ListAndTestTakeTheEntriesThatExtractTakes) {
   const SelectionRun runs[] = {
       {{},
        {"docs/a.txt", "docs/deep/c.txt", "docs/b.md", "../up", "readme.txt", "[x].txt", "Docs/Upper.TXT", "docs/a.txt"},
-       {"dft: b.bndl: ../up: refused: the name has a \"..\" part"},
+       {"../up"},
+       {},
        1},
-      {{"--include", "docs"}, {"docs/a.txt", "docs/deep/c.txt", "docs/b.md", "docs/a.txt"}, {}, 0},
-      {{"--include", "docs/*", "--exclude", "*/deep"}, {"docs/a.txt", "docs/b.md", "docs/a.txt"}, {}, 0},
-      {{"--include", "DOCS/*.txt", "--ignore-case"}, {"docs/a.txt", "Docs/Upper.TXT", "docs/a.txt"}, {}, 0},
-      {{"--exclude", "**"}, {}, {}, 0},
+      {{"--include", "docs"}, {"docs/a.txt", "docs/deep/c.txt", "docs/b.md", "docs/a.txt"}, {}, {}, 0},
+      {{"--include", "docs/*", "--exclude", "*/deep"}, {"docs/a.txt", "docs/b.md", "docs/a.txt"}, {}, {}, 0},
+      {{"--include", "DOCS/*.txt", "--ignore-case"}, {"docs/a.txt", "Docs/Upper.TXT", "docs/a.txt"}, {}, {}, 0},
+      {{"--exclude", "**"}, {}, {}, {}, 0},
       {{"--include", "*.TXT", "--include", "*.md"},
+       {},
        {},
        {"dft: --include *.TXT: matched no entry", "dft: --include *.md: matched no entry"},
        1},
   };
-  for (const auto& [patterns, listed, errors, exitCode] : runs) {
+  for (const auto& [patterns, listed, refused, errors, exitCode] : runs) {
     std::string what;
     for (const auto& word : patterns)
       what += word + " ";
@@ -110,10 +113,13 @@ TEST(DftSelection, ListAndTestTakeTheEntriesThatExtractTakes) {
     list.insert(list.end(), patterns.begin(), patterns.end());
     list.push_back("b.bndl");
     const auto listing = RunOnFiles("dft", Files, list);
-    std::vector<std::string> paths;
-    for (const auto& object : ParseJsonLines(listing.StandardOutput))
-      if (object.contains("kind")) paths.push_back(object.at("path"));
+    std::vector<std::string> paths, problemPaths;
+    for (const auto& object : ParseJsonLines(listing.StandardOutput)) {
+      if (object.at("type") == "entry") paths.push_back(object.at("path"));
+      if (object.at("type") == "problem") problemPaths.push_back(object.at("path"));
+    }
     EXPECT_EQ(paths, listed) << what;
+    EXPECT_EQ(problemPaths, refused) << what;
     EXPECT_EQ(listing.StandardError, Lines(errors)) << what;
     EXPECT_EQ(listing.ExitCode, exitCode) << what;
 
