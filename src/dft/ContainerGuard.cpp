@@ -50,8 +50,10 @@ Outcome Guarded(Output& output, const std::string& container, bool failuresAsJso
 Outcome ForEachContainer(const Command& command, Output& output, bool failuresAsJson,
                          const std::function<Outcome(const std::string& container)>& work, const UnreadableSink& unreadable) {
   Outcome outcome = Outcome::Clean;
-  for (const std::string& container : command.Containers)
+  for (const std::string& container : command.Containers) {
     outcome = Worse(outcome, Guarded(
                                  output, container, failuresAsJson, [&] { return work(container); }, unreadable));
+    output.Finish();
+  }
   return outcome;
 }

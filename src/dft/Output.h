@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
+#include <string>
 #include <string_view>
 
 // Where dft's output goes: standard output and standard error, or whatever
@@ -13,7 +15,9 @@ public:
   virtual void Write(std::string_view bytes) = 0;
   // Bytes for standard error: messages.
   virtual void WriteError(std::string_view bytes) = 0;
-  // Sends whatever was gathered for standard output.
+  // Sends whatever was gathered for standard output: at the end of the run
+  // and of each container, so that a reader sees each container's lines
+  // once it is read.
   virtual void Finish() {}
   // True once a write to standard output failed: nothing more can reach it,
   // so a failure met afterwards belongs to the output, not to a container.
@@ -31,8 +35,12 @@ public:
   void ErrorLine(std::string_view text);
 };
 
-// The process's own standard output and standard error. A failed write to
-// standard output raises EInOutError.
+// The process's own standard output and standard error. Lines for standard
+// output are gathered and written 64 KiB at a time, as a listing of many
+// entries would otherwise cost a system call per line; whatever was gathered
+// goes out before anything is written to standard error, so that the two
+// keep their order where they meet. A failed write to standard output
+// raises EInOutError.
 class StandardStreams final : public Output {
 public:
   void Write(std::string_view bytes) override;
@@ -44,7 +52,15 @@ public:
   std::size_t ErrorWidth() const override;
 
 private:
+  void SendGathered();
+  void RaiseFailureMet();
+
+  std::string gathered_; // for standard output, not yet written
   bool failed_ = false;
+  // A failed write of the gathered bytes ahead of a message for standard
+  // error: raised at the next write to standard output or the next Finish,
+  // as a message must reach standard error whatever standard output is.
+  std::exception_ptr failureMet_;
 };
 
 // Drops everything: for running dft where only its exit code matters.

@@ -212,6 +212,29 @@ TEST(DftList, ProblemsOfTheLayoutGoToStandardError) {
   EXPECT_EQ(result.ExitCode, 1);
 }
 
+#ifndef _WIN32
+// Lines for standard output are written many at a time; a message still
+// comes right after its entry's line where both streams go to one file, and
+// the next container's lines after the first one's.
+TEST(DftList, MessagesKeepTheirPlaceWhereBothStreamsMeet) {
+  std::vector<BundleEntry> entries;
+  for (int i = 0; i < 3000; ++i) // far more than one write's worth of lines
+    entries.push_back({"folder\\entry" + std::to_string(i), "1"});
+  entries[2000].Name = "..\\up";
+  const TempFolder folder;
+  MakeTree(folder.Path(), {{"many.bndl", MakeBundle({.Entries = entries})}, {"one.bndl", OneEntryBundle("z", "1")}});
+  const auto result = RunCommand({"sh", "-c", "exec \"$0\" list many.bndl one.bndl 2>&1", ToolPath("dft")}, folder.Path());
+  const auto lines = SplitLines(result.StandardOutput);
+  const auto message = std::find(lines.begin(), lines.end(), "dft: many.bndl: ../up: refused: the name has a \"..\" part");
+  ASSERT_NE(message, lines.end()) << result.StandardOutput;
+  EXPECT_EQ(message[-1], "entry                 1            1  ../up");
+  EXPECT_EQ(message[1], "entry                 1            1  folder/entry2001");
+  EXPECT_EQ(lines.end()[-6], "one.bndl:");
+  EXPECT_EQ(lines.size(), 1 + 1 + 3000 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1);
+  EXPECT_EQ(result.ExitCode, 1);
+}
+#endif
+
 // -l adds the packing method, the chunks, the whole stretch of the container
 // and the offset; -h gives sizes as ls -h does, rounded up.
 TEST(DftList, LongAndHumanReadableListings) {
