@@ -2,6 +2,7 @@
 # The tools against common peers doing the same job on the same bytes.
 #
 #   bash bench/run.sh [ROUNDS [WORKLOAD ...]]
+#   BENCH_SINCE=COMMIT bash bench/run.sh [ROUNDS] dft-list-since dft-test-since dft-extract-since
 #
 # ROUNDS (default 7, at least 5) paired rounds follow one warm-up round; the
 # rounds run the tool first and its peer first in turn, since the side that
@@ -15,7 +16,10 @@
 #
 # The tools and the data generator are built in release mode in the folder
 # BENCH_BUILD (default build-bench); the data (about 10 GiB, made once, kept
-# out of git) lives in BENCH_BUILD/bench-data. The arch-real workloads are
+# out of git) lives in BENCH_BUILD/bench-data. The -since workloads run dft
+# against dft as it was at BENCH_SINCE, built from that commit's files in
+# BENCH_BUILD/since-COMMIT: a change that costs dft time shows as a ratio
+# above 1; they are not among the default workloads. The arch-real workloads are
 # made of this machine's own files below /usr: their bytes are the same on
 # every run of one machine, not across machines. This script asserts nothing.
 set -euo pipefail
@@ -62,6 +66,21 @@ build_tools() {
   cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan dft make-bench-data >/dev/null
 }
 
+# dft as it was at BENCH_SINCE, built once; sets since_bin.
+build_since() {
+  [[ -n ${BENCH_SINCE:-} ]] || { echo "the -since workloads need BENCH_SINCE=COMMIT" >&2; exit 2; }
+  local commit
+  commit=$(git rev-parse --short "$BENCH_SINCE^{commit}")
+  local folder=$build/since-$commit
+  since_bin=$folder/build/bin
+  [[ -x $since_bin/dft ]] && return
+  rm -rf "$folder"
+  mkdir -p "$folder/source"
+  git archive "$commit" | tar -x -C "$folder/source"
+  cmake -S "$folder/source" -B "$folder/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$folder/build" -j "$(nproc)" --target dft >/dev/null
+}
+
 # The workload whose data a workload runs on: its own, for a -delete
 # workload the one it repeats with -d, for arch-real-* the archives of the
 # mixed files in all three chunk sizes, or of the large or the small files,
@@ -71,7 +90,9 @@ data_of() {
   arch-real-large-*) echo arch-real-large ;;
   arch-real-small-*) echo arch-real-small ;;
   arch-real-*) echo arch-real ;;
-  dft-extract) echo bundle-large ;;
+  dft-extract | dft-extract-since) echo bundle-large ;;
+  dft-list-since) echo bundle-small ;;
+  dft-test-since) echo arch-real-large ;;
   *) echo "${1%-delete}" ;;
   esac
 }
@@ -184,6 +205,18 @@ set_commands() {
     tool="$bin/dft extract --progress -o $out $folder/in.bndl 2>/dev/null" tool_input=$folder/in.bndl
     peer="$bin/dft extract --no-progress -o $out $folder/in.bndl" peer_input=$folder/in.bndl
     ;;
+  dft-list-since)
+    tool="$bin/dft list $folder/in.bndl" tool_input=$folder/in.bndl
+    peer="$since_bin/dft list $folder/in.bndl" peer_input=$folder/in.bndl
+    ;;
+  dft-test-since)
+    tool="$bin/dft test $folder/in-128k.arch01" tool_input=$folder/in-128k.arch01
+    peer="$since_bin/dft test $folder/in-128k.arch01" peer_input=$folder/in-128k.arch01
+    ;;
+  dft-extract-since)
+    tool="$bin/dft extract --no-progress -o $out $folder/in.bndl" tool_input=$folder/in.bndl
+    peer="$since_bin/dft extract --no-progress -o $out $folder/in.bndl" peer_input=$folder/in.bndl
+    ;;
   esac
 }
 
@@ -239,9 +272,14 @@ for size in "${real_sizes[@]}"; do
   peer_name[arch-real-$size-scaling]="taskset -c 0 velkor"
 done
 goal[arch-real-large-128k-scaling]=0.667 goal[arch-real-small-512k-scaling]=1.0
+for command in list test extract; do
+  goal[dft-$command-since]=1.0 tool_name[dft-$command-since]="dft $command"
+  peer_name[dft-$command-since]="dft $command as it was"
+done
 
 install_tools >/dev/null
 build_tools
+[[ " ${workloads[*]}" != *-since* ]] || build_since
 mkdir -p "$data"
 
 echo "$(date -u +%F), $(nproc) cores, $(uname -r), $rounds rounds after a warm-up"
