@@ -50,13 +50,12 @@ ChunkRunEnd ReadChunkedContentInTurn(ArchReader& archive, const ArchEntry& file,
 }
 
 ChunkRunEnd ReadChunkedContent(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
-                               platform::ByteBuffer& output, const ContentSink& take, const ChunkNote& noteChunk) {
-  WorkerPool& workers = InflationWorkers();
+                               platform::ByteBuffer& output, ChunkJobs& jobs, const ContentSink& take,
+                               const ChunkNote& noteChunk) {
   // Bytes read ahead are stale once this process has created a file over
   // the archive.
-  if (workers.Threads() == 0 || archive.File().MayHaveBeenRewritten())
+  if (jobs.Workers().Threads() == 0 || archive.File().MayHaveBeenRewritten())
     return ReadChunkedContentInTurn(archive, file, input, output, take, noteChunk);
-  ChunkJobs jobs(workers);
   RunAhead run(archive, file, jobs);
   return run.HandOver(take, noteChunk, [&run] {
     while (run.ReadNext()) {

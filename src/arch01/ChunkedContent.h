@@ -7,6 +7,8 @@
 #include "arch01/InflateChunk.h"
 #include "platform/ByteBuffer.h"
 
+class ChunkJobs;
+
 // The content of a chunked entry, chunk by chunk, exactly as extraction
 // writes it: for every caller that needs the bytes (to write, print or
 // check them).
@@ -44,12 +46,15 @@ using ChunkNote = std::function<void(const ChunkYield&)>;
 // input holds each chunk's data as read; output each yield. Raises what
 // reading and InflateChunk raise, and whatever take raises.
 //
-// With the process's inflation workers (InflationWorkers()), the chunks
-// after the one being taken are read ahead and inflated on them meanwhile,
-// in their own buffers; take, noteChunk and every outcome come as above, in
-// the same order, on the calling thread. take must not create a file.
+// Where jobs' workers have threads, the chunks after the one being taken are
+// read ahead and inflated on them meanwhile, in the jobs' buffers; take,
+// noteChunk and every outcome come as above, in the same order, on the
+// calling thread. take must not create a file. The same jobs serve every
+// entry of a reading, so that their buffers, once grown, serve the next
+// entry too.
 ChunkRunEnd ReadChunkedContent(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
-                               platform::ByteBuffer& output, const ContentSink& take, const ChunkNote& noteChunk = {});
+                               platform::ByteBuffer& output, ChunkJobs& jobs, const ContentSink& take,
+                               const ChunkNote& noteChunk = {});
 
 // The same with each chunk read and inflated in turn on the calling thread,
 // with no worker at all.

@@ -116,8 +116,9 @@ void ArchWalk::ReadContent(const ContentSink& take, const ProblemSink& note) {
   }
   if (record.PackMethod != ArchFileEntry::Chunked) return; // extraction writes nothing for it
   reader_.GoToData(current_);
+  if (!jobs_) jobs_ = std::make_unique<ChunkJobs>(InflationWorkers());
   std::uint32_t chunksRead = 0;
-  const ChunkRunEnd end = ReadChunkedContent(reader_, current_, input_, output_, take, [&](const ChunkYield& yield) {
+  const ChunkRunEnd end = ReadChunkedContent(reader_, current_, input_, output_, *jobs_, take, [&](const ChunkYield& yield) {
     ++chunksRead;
     const ChunkFacts facts{.Index = yield.Index,
                            .Offset = yield.Offset,

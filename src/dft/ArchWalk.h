@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "arch01/ArchReader.h"
+#include "arch01/ChunkJobs.h"
 #include "dft/ContainerWalk.h"
 #include "platform/ByteBuffer.h"
 
@@ -26,4 +29,7 @@ private:
   std::uint64_t nextIndex_ = 0;
   platform::ByteBuffer input_;
   platform::ByteBuffer output_;
+  // The jobs of the chunks read ahead, with their buffers, for every entry;
+  // made at the first chunked entry read, so that a listing starts no thread.
+  std::unique_ptr<ChunkJobs> jobs_;
 };
