@@ -1,5 +1,6 @@
 # A Debian package of the four programs, their manual pages and their bash
-# completions: cpack -G DEB in a build tree. Only for builds that run where
+# completions, and of the library with its headers, CMake package and
+# pkg-config file: cpack -G DEB in a build tree. Only for builds that run where
 # they are made; a cross build packages otherwise.
 if(UNIX AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_GENERATOR DEB)
@@ -12,12 +13,15 @@ application apart: velkor unpacks .arch01 archives, tobrel unpacks .bndl
 bundles, and miskan splits a sound bank into numbered WAV files. dft lists
 all three, tests every entry and names each damaged one, prints single
 entries, for people and, as JSON Lines, for scripts, and extracts the
-entries chosen by shell patterns, with progress on a terminal.]])
+entries chosen by shell patterns, with progress on a terminal. libdft, the
+C++ library beneath dft, gives programs of one's own the same reading.]])
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Data file tools maintainers <maintainers@data-file-tools.example>")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # Depends from the libraries the programs link: dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The shlibs file and the ldconfig trigger of libdft.so.0.
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_STRIP_FILES ON)

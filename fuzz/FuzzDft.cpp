@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzSandbox sandbox("container", data, size);
-  DroppedOutput output;
+  dft::DroppedOutput output;
   for (const std::string command : {"list", "test"}) {
     for (const std::vector<std::string> format :
          {std::vector<std::string>{}, {"--format", "arch01"}, {"--format", "bndl"}, {"--format", "bank"}}) {
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (json) arguments.push_back("--json");
         arguments.insert(arguments.end(), format.begin(), format.end());
         arguments.push_back(sandbox.ContainerPath());
-        const int exitCode = RunDft(arguments, output);
+        const int exitCode = dft::RunDft(arguments, output);
         if (exitCode < 0 || exitCode > 2) FuzzFinding("dft " + command + " ended with exit code " + std::to_string(exitCode));
       }
     }

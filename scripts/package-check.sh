@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package in build-package/, installs it on this machine,
-# runs each installed program on an example container, looks its manual page
+# runs each installed program on an example container, builds the library's
+# example program against the installed library and runs it, looks its manual page
 # up with man, and removes the package again, also when a step fails.
 # Needs root; the machine is left with the package removed.
 set -euo pipefail
@@ -19,7 +20,7 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok ins
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan dft make-examples >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan dft libdft_shared make-examples >/dev/null
 rm -f "$build/$package"_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(echo "$build/$package"_*.deb)
@@ -44,3 +45,6 @@ dpkg --path-include='/usr/share/man/man1/*' -i "$deb" >/dev/null ||
   exit 1
 }
 bash tests/install/check-installed.sh /usr "$build/bin/make-examples"
+# A program of one's own, built against the installed library.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+bash tests/install/example-program.sh cmake /usr "$libdir" "$build/bin/make-examples"

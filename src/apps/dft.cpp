@@ -1,3 +1,3 @@
 #include "dft/RunDft.h"
 
-int main(int argc, char** argv) { RunDftProgram(argc, argv); }
+int main(int argc, char** argv) { dft::RunDftProgram(argc, argv); }

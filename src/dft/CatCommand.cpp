@@ -7,6 +7,8 @@
 #include "dft/Selection.h"
 #include "dft/TextFormat.h"
 
+namespace dft {
+
 namespace {
 
 // The entries of one path that decide what cat prints.
@@ -167,3 +169,5 @@ Outcome RunCat(const Command& command, Output& output) {
   });
   return Worse(outcome, NameUnmatchedIncludes(included, output));
 }
+
+} // namespace dft

@@ -7,6 +7,8 @@
 #include "dft/ContainerFormat.h"
 #include "dft/Digest.h"
 
+namespace dft {
+
 // A command as the command line gives it.
 struct Command {
   enum class Name { List, Test, Cat, Extract };
@@ -41,3 +43,5 @@ struct Command {
   std::optional<bool> Progress;    // given with --progress or --no-progress
   bool Verbose = false;
 };
+
+} // namespace dft

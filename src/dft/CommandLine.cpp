@@ -7,6 +7,8 @@
 #include "dft/UsageWords.h"
 #include "platform/Console.h"
 
+namespace dft {
+
 namespace {
 
 constexpr std::string_view Usage =
@@ -222,3 +224,5 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   }
   return {.Run = command};
 }
+
+} // namespace dft

@@ -7,6 +7,8 @@
 #include "dft/Command.h"
 #include "dft/Output.h"
 
+namespace dft {
+
 // dft's command line:
 //   dft list [--json] [--format arch01|bndl|bank] CONTAINER...
 //   dft test [--json | --manifest ALGORITHM] [--format arch01|bndl|bank] CONTAINER...
@@ -27,3 +29,5 @@ struct ParsedCommandLine {
 // standard output here; a usage error goes to standard error as
 // "dft: what" and the usage lines.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Output& output);
+
+} // namespace dft

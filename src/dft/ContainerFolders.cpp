@@ -1,9 +1,11 @@
 #include "dft/ContainerFolders.h"
 
-#include "dft/ContainerName.h"
 #include "dft/EscapedName.h"
-#include "dft/UnreadableContainer.h"
+#include "library/ContainerName.h"
+#include "library/UnreadableContainer.h"
 #include "platform/Paths.h"
+
+namespace dft {
 
 std::string ContainerFolders::Claim(const std::string& container) {
   const std::string folder = ContainerFolderName(container) + platform::FolderSeparator;
@@ -13,3 +15,5 @@ std::string ContainerFolders::Claim(const std::string& container) {
                                                    " is taken by " + EscapedName(owner->second));
   return folder;
 }
+
+} // namespace dft

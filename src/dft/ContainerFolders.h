@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+namespace dft {
+
 // The folders that --into-folder-per-container gives a run's containers:
 // each is one container's alone, so that no container of the run replaces
 // another's files.
@@ -21,3 +23,5 @@ private:
   std::string outputFolder_;
   std::map<std::string, std::string> owners_; // each folder's name as compared, and its container
 };
+
+} // namespace dft

@@ -5,19 +5,14 @@
 #include "dft/JsonFormat.h"
 #include "dft/StandardInput.h"
 #include "dft/TextFormat.h"
-#include "dft/UnreadableContainer.h"
+#include "library/UnreadableContainer.h"
 #include "platform/Files.h"
+
+namespace dft {
 
 std::unique_ptr<ContainerWalk> OpenContainer(const std::string& container, std::optional<ContainerFormat> format) {
   const std::string& path = container == StandardInputName ? StandardInputPath() : container;
-  if (!platform::FileExists(path)) {
-    if (platform::FolderExists(path))
-      throw EUnreadableContainer("not-a-file", "a folder, not a container; -r reads the containers below it");
-    throw EUnreadableContainer("not-a-file", "not an existing file");
-  }
-  if (!format) format = DetectFormat(path);
-  if (!format) throw EUnreadableContainer("unknown-format", UndetectedFormatWords(path));
-  return OpenWalk(path, *format, container);
+  return OpenDetected(path, format, container);
 }
 
 namespace {
@@ -57,3 +52,5 @@ Outcome ForEachContainer(const Command& command, Output& output, bool failuresAs
   }
   return outcome;
 }
+
+} // namespace dft

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "dft/Command.h"
-#include "dft/ContainerWalk.h"
 #include "dft/Output.h"
 #include "dft/Tally.h"
+#include "library/ContainerWalk.h"
+
+namespace dft {
 
 // How a command meets each container it was given.
 
@@ -28,3 +30,5 @@ std::unique_ptr<ContainerWalk> OpenContainer(const std::string& container, std::
 using UnreadableSink = std::function<void(const std::string& container, const std::string& why)>;
 Outcome ForEachContainer(const Command& command, Output& output, bool failuresAsJson,
                          const std::function<Outcome(const std::string& container)>& work, const UnreadableSink& unreadable = {});
+
+} // namespace dft

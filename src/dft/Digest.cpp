@@ -5,6 +5,8 @@
 #include "dft/Utf8.h"
 #include "failures/Failures.h"
 
+namespace dft {
+
 namespace {
 
 int AlgorithmOf(DigestKind kind) {
@@ -59,3 +61,5 @@ std::string Digest::Hex() {
   const unsigned char* value = gcry_md_read(state_->Handle, state_->Algorithm);
   return LowerCaseHex({reinterpret_cast<const char*>(value), gcry_md_get_algo_dlen(state_->Algorithm)});
 }
+
+} // namespace dft

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace dft {
+
 // The checksums of dft test --manifest, computed by libgcrypt: the same
 // values that md5sum, sha1sum, sha256sum, sha512sum and b2sum print.
 
@@ -33,3 +35,5 @@ private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+} // namespace dft

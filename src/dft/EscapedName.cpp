@@ -5,6 +5,8 @@
 
 #include "dft/Utf8.h"
 
+namespace dft {
+
 namespace {
 
 bool IsPlainAscii(char c) { return c >= 0x20 && c < 0x7F; }
@@ -69,3 +71,5 @@ std::string EscapedName(std::string_view name) {
   }
   return text;
 }
+
+} // namespace dft

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace dft {
+
 // How a name appears in dft's text for people (listings, messages, the
 // progress line): names are bytes, and a byte that a terminal takes as a
 // command, or that breaks the line, must not reach it as it is. So that one
@@ -24,3 +26,5 @@
 // separates the folders of a container's path on Windows. JSON keeps the
 // exact bytes instead.
 std::string EscapedName(std::string_view name);
+
+} // namespace dft

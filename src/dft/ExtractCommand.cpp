@@ -12,12 +12,15 @@
 #include "dft/ProgressLine.h"
 #include "dft/Selection.h"
 #include "dft/TextFormat.h"
-#include "dft/UnreadableContainer.h"
 #include "frontend/FolderRule.h"
+#include "library/ProblemsMet.h"
+#include "library/UnreadableContainer.h"
 #include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/OutputFolder.h"
 #include "platform/Paths.h"
+
+namespace dft {
 
 namespace {
 
@@ -258,3 +261,5 @@ Outcome RunExtract(const Command& command, Output& output) {
   }
   return Worse(outcome, NameUnmatchedIncludes(run.Chosen, messages));
 }
+
+} // namespace dft

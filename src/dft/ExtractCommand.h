@@ -4,6 +4,8 @@
 #include "dft/Output.h"
 #include "dft/Tally.h"
 
+namespace dft {
+
 // dft extract: writes the entries of each container that the selection takes
 // to files below the output folder, with the paths and bytes the three tools
 // give them, and goes on past whatever one entry or one container meets.
@@ -17,3 +19,5 @@
 // writing: the file under way is dropped, the entries before it stay, and
 // the process ends as the interrupt would have ended it, without returning.
 Outcome RunExtract(const Command& command, Output& output);
+
+} // namespace dft

@@ -5,6 +5,8 @@
 
 #include "dft/Tally.h"
 
+namespace dft {
+
 // What became of one entry that dft extract took: each lands in exactly one
 // count.
 enum class EntryFate {
@@ -28,3 +30,5 @@ public:
 private:
   std::array<std::uint64_t, 5> counts_{};
 };
+
+} // namespace dft

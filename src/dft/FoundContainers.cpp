@@ -9,6 +9,8 @@
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 
+namespace dft {
+
 namespace {
 
 // Which files below a folder are containers.
@@ -76,3 +78,5 @@ std::vector<std::string> FoundContainers(const Command& command, Output& message
   }
   return containers;
 }
+
+} // namespace dft

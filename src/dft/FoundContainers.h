@@ -7,6 +7,8 @@
 #include "dft/Output.h"
 #include "dft/Tally.h"
 
+namespace dft {
+
 // The containers of a run with --recursive: each container given that is a
 // folder stands for the containers below it, found in it and in every folder
 // below it (not through a symbolic link to a folder, which may lead out of
@@ -20,3 +22,5 @@
 // A folder that holds no container is named on standard error, "dft:
 // FOLDER: no container below it", and makes outcome Faulty.
 std::vector<std::string> FoundContainers(const Command& command, Output& messages, Outcome& outcome);
+
+} // namespace dft

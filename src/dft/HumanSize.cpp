@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace dft {
+
 std::string HumanSize(std::uint64_t bytes) {
   if (bytes < 1024) return std::to_string(bytes);
   constexpr std::array<char, 6> units = {'K', 'M', 'G', 'T', 'P', 'E'};
@@ -19,3 +21,5 @@ std::string HumanSize(std::uint64_t bytes) {
     ++unit;
   }
 }
+
+} // namespace dft

@@ -4,6 +4,8 @@
 
 #include "dft/Utf8.h"
 
+namespace dft {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -122,3 +124,5 @@ std::string FailureJson(std::string_view container, std::string_view code, std::
   object["message"] = ValidUtf8(message);
   return Dumped(object);
 }
+
+} // namespace dft

@@ -9,6 +9,8 @@
 #include "dft/ListingTotals.h"
 #include "dft/Tally.h"
 
+namespace dft {
+
 // dft's JSON Lines: each one JSON object, without its line end, with a
 // "type" member that says which record it is. Strings are valid UTF-8; a
 // name that is not keeps its exact bytes beside it as lowercase hexadecimal
@@ -43,3 +45,5 @@ std::string SummaryJson(std::string_view container, const Tally& tally);
 // A container that could not be read: type "failure", container, schema, problem
 // (a stable word, see FailureCode), message.
 std::string FailureJson(std::string_view container, std::string_view code, std::string_view message);
+
+} // namespace dft

@@ -7,6 +7,8 @@
 #include "dft/Selection.h"
 #include "dft/TextFormat.h"
 
+namespace dft {
+
 namespace {
 
 // What the listing of a run keeps from one container to the next.
@@ -70,3 +72,5 @@ Outcome RunList(const Command& command, Output& output) {
   }
   return Worse(outcome, NameUnmatchedIncludes(chosen, output));
 }
+
+} // namespace dft

@@ -1,5 +1,7 @@
 #include "dft/ListingTotals.h"
 
+namespace dft {
+
 void ListingTotals::Add(const Entry& entry) {
   ++Entries;
   if (!entry.Size || !entry.PackedSize) {
@@ -21,3 +23,5 @@ std::optional<double> ListingTotals::Ratio() const {
   if (Size == 0) return std::nullopt;
   return static_cast<double>(PackedSize) / static_cast<double>(Size);
 }
+
+} // namespace dft

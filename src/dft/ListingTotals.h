@@ -5,6 +5,8 @@
 
 #include "dft/Entry.h"
 
+namespace dft {
+
 // The totals of a listing: over one container's entries, or over every
 // container of a run.
 struct ListingTotals {
@@ -21,3 +23,5 @@ struct ListingTotals {
   // container; none when Size is 0.
   std::optional<double> Ratio() const;
 };
+
+} // namespace dft

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace dft {
+
 void Manifest::Add(const std::string& path, const std::string& hex) {
   Drop(path);
   byPath_[path] = lines_.insert(lines_.end(), ManifestLine(hex, path));
@@ -35,3 +37,5 @@ std::string ManifestLine(const std::string& hex, const std::string& path) {
   }
   return (anyEscaped ? "\\" : "") + hex + "  " + escaped;
 }
+
+} // namespace dft

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace dft {
+
 // The lines of dft test --manifest: one per file that extraction writes, its
 // checksum and its path below the output folder, as sha256sum and its
 // siblings print them and read them back with -c. An entry extracted later
@@ -31,3 +33,5 @@ private:
 // has them written as "\\", "\n" and "\r", and the line begins with a
 // backslash to say so, as the checksum programs write and read such names.
 std::string ManifestLine(const std::string& hex, const std::string& path);
+
+} // namespace dft

@@ -6,6 +6,8 @@
 #include "failures/Failures.h"
 #include "platform/Console.h"
 
+namespace dft {
+
 namespace {
 
 // Gathered bytes are written once they reach this size; a block at least
@@ -75,3 +77,5 @@ bool StandardStreams::ReaderGone() const { return failed_ && platform::StandardO
 bool StandardStreams::ErrorIsTerminal() const { return platform::StandardErrorIsTerminal(); }
 
 std::size_t StandardStreams::ErrorWidth() const { return platform::StandardErrorWidth(); }
+
+} // namespace dft

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace dft {
+
 // Where dft's output goes: standard output and standard error, or whatever
 // stands in for them when dft runs inside another program.
 class Output {
@@ -69,3 +71,5 @@ public:
   void Write(std::string_view) override {}
   void WriteError(std::string_view) override {}
 };
+
+} // namespace dft

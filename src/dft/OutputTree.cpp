@@ -1,5 +1,7 @@
 #include "dft/OutputTree.h"
 
+namespace dft {
+
 bool OutputTree::MakeFolders(const Placement& place) {
   // An archive's file name may hold folders of its own, which the tools do
   // not make: they are looked at all the same.
@@ -19,3 +21,5 @@ void EntryFile::Commit() {
   file_.Commit();
   failed_ = false;
 }
+
+} // namespace dft

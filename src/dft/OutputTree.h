@@ -7,6 +7,8 @@
 #include "dft/Entry.h"
 #include "platform/OutputFolder.h"
 
+namespace dft {
+
 // Where dft extract writes one container's entries: below the run's output
 // folder, or below the container's own folder in it, with the paths the
 // three tools give them. Nothing is written through a symbolic link that the
@@ -54,3 +56,5 @@ private:
   platform::OutputFile file_;
   bool failed_ = false;
 };
+
+} // namespace dft

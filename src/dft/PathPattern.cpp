@@ -1,5 +1,7 @@
 #include "dft/PathPattern.h"
 
+namespace dft {
+
 namespace {
 
 std::size_t ByteValue(char c) { return static_cast<unsigned char>(c); }
@@ -121,3 +123,5 @@ bool PathPattern::Matches(std::string_view path) const {
     if (reached[at] && (path[at] == '/' || path[at - 1] == '/')) return true;
   return reached[length];
 }
+
+} // namespace dft

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dft {
+
 // A shell pattern matched against an entry's path, "/" between its folders.
 // Bytes are compared as they are (the letter case counts, unless the pattern
 // ignores it for the letters A to Z), and a leading dot is an ordinary byte.
@@ -45,3 +47,5 @@ private:
 
   std::vector<Token> tokens_;
 };
+
+} // namespace dft

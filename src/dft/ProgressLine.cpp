@@ -3,6 +3,8 @@
 #include "dft/EscapedName.h"
 #include "dft/ProgressText.h"
 
+namespace dft {
+
 void ProgressLine::Begin(const std::string& container, std::uint64_t total, std::size_t position) {
   container_ = EscapedName(container);
   position_ = position;
@@ -63,3 +65,5 @@ void OutputBesideProgress::WriteError(std::string_view bytes) {
   if (progress_ != nullptr) progress_->Clear();
   output_.WriteError(bytes);
 }
+
+} // namespace dft

@@ -9,6 +9,8 @@
 #include "dft/Entry.h"
 #include "dft/Output.h"
 
+namespace dft {
+
 // The progress of dft extract and dft test: one line on standard error that
 // draws itself over and over (a carriage return, the text, blanks over what
 // the last text left), and is wiped before any other output and at the end.
@@ -83,3 +85,5 @@ private:
   Output& output_;
   ProgressLine* progress_;
 };
+
+} // namespace dft

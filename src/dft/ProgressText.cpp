@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace dft {
+
 namespace {
 
 constexpr std::size_t DefaultWidth = 80;
@@ -97,3 +99,5 @@ std::string Duration(double seconds) {
   }
   return text;
 }
+
+} // namespace dft

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace dft {
+
 // The words of dft extract's progress line, without the means of drawing it.
 
 // Where one container's reading stands.
@@ -34,3 +36,5 @@ std::string ByteCount(std::uint64_t bytes);
 
 // Seconds for people, rounded up: "0:07", "12:40", "1:02:03".
 std::string Duration(double seconds);
+
+} // namespace dft

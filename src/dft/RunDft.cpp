@@ -9,9 +9,11 @@
 #include "dft/FoundContainers.h"
 #include "dft/ListCommand.h"
 #include "dft/TestCommand.h"
-#include "dft/UnreadableContainer.h"
 #include "failures/Failures.h"
+#include "library/UnreadableContainer.h"
 #include "platform/Process.h"
+
+namespace dft {
 
 namespace {
 
@@ -62,3 +64,5 @@ void RunDftProgram(int argc, char** argv) {
   if (exitCode == ReaderGoneExitCode) platform::EndAsClosedPipe();
   platform::EndProcess(exitCode);
 }
+
+} // namespace dft

@@ -5,6 +5,8 @@
 
 #include "dft/Output.h"
 
+namespace dft {
+
 // The exit code of a run whose standard output's reader went away: 128 and
 // the number of SIGPIPE, as a shell gives a process that the signal ended.
 inline constexpr int ReaderGoneExitCode = 141;
@@ -19,3 +21,5 @@ int RunDft(const std::vector<std::string>& arguments, Output& output);
 // dft as a program: its arguments as the system hands them over, its output
 // on the standard streams. Ends the process with the exit code.
 [[noreturn]] void RunDftProgram(int argc, char** argv);
+
+} // namespace dft

@@ -4,6 +4,8 @@
 
 #include "dft/EscapedName.h"
 
+namespace dft {
+
 Selection::Selection(const std::vector<std::string>& includes, const std::vector<std::string>& excludes,
                      PathPattern::LetterCase letterCase) {
   for (const std::string& include : includes)
@@ -48,3 +50,5 @@ Outcome NameUnmatchedIncludes(const Selection& selection, Output& messages) {
   }
   return outcome;
 }
+
+} // namespace dft

@@ -8,6 +8,8 @@
 #include "dft/PathPattern.h"
 #include "dft/Tally.h"
 
+namespace dft {
+
 // Which entries a command takes: an entry is taken when its path matches
 // some include (or no include is given) and no exclude. The selection
 // remembers which includes matched an entry, so that a pattern that took
@@ -47,3 +49,5 @@ PathPattern::LetterCase LetterCaseOf(bool ignoreCase);
 // "dft: --include PATTERN: matched no entry", as tar names a member not
 // found: Faulty when there is one.
 Outcome NameUnmatchedIncludes(const Selection& selection, Output& messages);
+
+} // namespace dft

@@ -1,5 +1,7 @@
 #include "dft/Tally.h"
 
+namespace dft {
+
 Outcome Worse(Outcome a, Outcome b) { return static_cast<int>(a) > static_cast<int>(b) ? a : b; }
 
 void Tally::BeginEntry() {
@@ -29,3 +31,5 @@ void Tally::Add(const Tally& other) {
   warnings_ += other.warnings_;
   notReached_ += other.notReached_;
 }
+
+} // namespace dft

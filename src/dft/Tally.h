@@ -4,6 +4,8 @@
 
 #include "dft/Problem.h"
 
+namespace dft {
+
 // How a command ends for one container, and for the whole run: the exit
 // code.
 enum class Outcome {
@@ -36,3 +38,5 @@ private:
   std::uint64_t checked_ = 0, damaged_ = 0, refused_ = 0, warnings_ = 0, notReached_ = 0;
   bool entryDamaged_ = false, entryRefused_ = false;
 };
+
+} // namespace dft

@@ -12,6 +12,8 @@
 #include "dft/Selection.h"
 #include "dft/TextFormat.h"
 
+namespace dft {
+
 namespace {
 
 // The checksum of an entry's bytes as they are read, for its manifest line.
@@ -156,3 +158,5 @@ Outcome RunTest(const Command& command, Output& output) {
       messages.Line(line);
   return Worse(outcome, NameUnmatchedIncludes(run.Chosen, messages));
 }
+
+} // namespace dft

@@ -5,6 +5,8 @@
 #include "dft/EscapedName.h"
 #include "dft/HumanSize.h"
 
+namespace dft {
+
 namespace {
 
 std::string Number(const std::optional<std::uint64_t>& value) { return value ? std::to_string(*value) : "-"; }
@@ -129,3 +131,5 @@ std::string ExtractSummaryLine(std::string_view container, const ExtractTally& t
   return EscapedName(container) + ": " + count(EntryFate::Extracted, "extracted, ") + count(EntryFate::Skipped, "skipped, ") +
          count(EntryFate::Refused, "refused, ") + count(EntryFate::Damaged, "damaged, ") + count(EntryFate::Failed, "failed");
 }
+
+} // namespace dft

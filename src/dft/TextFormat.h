@@ -8,6 +8,8 @@
 #include "dft/ListingTotals.h"
 #include "dft/Tally.h"
 
+namespace dft {
+
 // dft's lines for people, without their line ends. The names of containers
 // and entries in them are escaped (see EscapedName.h): each line stays one
 // line, whatever a name holds.
@@ -54,3 +56,5 @@ std::string TotalsLine(std::size_t containers, std::size_t unreadable, const Tal
 
 // "CONTAINER: E extracted, S skipped, R refused, D damaged, F failed".
 std::string ExtractSummaryLine(std::string_view container, const ExtractTally& tally);
+
+} // namespace dft

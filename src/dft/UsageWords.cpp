@@ -7,6 +7,8 @@
 
 #include "dft/EscapedName.h"
 
+namespace dft {
+
 namespace {
 
 constexpr std::array<std::string_view, 4> Commands = {"list", "test", "cat", "extract"};
@@ -113,3 +115,5 @@ std::string UsageErrorWords(const std::vector<std::string>& arguments, std::stri
     return EscapedName(arguments[0]) + ": unknown option before the command; " + std::string(CommandList);
   return OwnWords(std::string(parserMessage));
 }
+
+} // namespace dft

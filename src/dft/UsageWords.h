@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dft {
+
 // What dft says of a command line it cannot run, in the voice of its other
 // messages: lower case, the subject first, without the "dft: " in front.
 
@@ -14,3 +16,5 @@
 // ("lst: unknown command (did you mean list?); the commands are list, test,
 // cat and extract"); whatever else the parser met is said in dft's words.
 std::string UsageErrorWords(const std::vector<std::string>& arguments, std::string_view parserMessage);
+
+} // namespace dft

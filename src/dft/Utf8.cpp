@@ -1,5 +1,7 @@
 #include "dft/Utf8.h"
 
+namespace dft {
+
 namespace {
 
 constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
@@ -69,3 +71,5 @@ std::string LowerCaseHex(std::string_view bytes) {
   }
   return hex;
 }
+
+} // namespace dft

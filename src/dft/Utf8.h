@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace dft {
+
 // Names in containers are bytes. JSON strings must be UTF-8: these turn any
 // bytes into valid UTF-8 and keep the exact bytes where that loses them.
 
@@ -19,3 +21,5 @@ std::string ValidUtf8(std::string_view bytes);
 
 // Each byte as two lowercase hexadecimal digits.
 std::string LowerCaseHex(std::string_view bytes);
+
+} // namespace dft

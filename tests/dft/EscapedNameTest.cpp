@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace dft;
+
 TEST(EscapedName, ControlsInvalidBytesAndHidingCharactersAreEscaped) {
   const std::pair<std::string, std::string> names[] = {
       {"plain/path.txt", "plain/path.txt"},

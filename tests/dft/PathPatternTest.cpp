@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace dft;
+
 struct PatternCase {
   std::string Pattern;
   std::vector<std::string> Takes;

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace dft;
+
 TEST(ProgressText, ByteCountsAndDurationsForPeople) {
   const std::pair<std::uint64_t, std::string> counts[] = {
       {0, "0 B"},

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix with cmake --install, checks that
-# exactly the four programs, their manual pages and their bash completions
-# land there, and runs them.
+# exactly the four programs, their manual pages, their bash completions and
+# the library with its headers, CMake package and pkg-config file land there,
+# and runs the programs; builds the library's example program against the
+# prefix as a program outside the tree would be built, with CMake and with
+# pkg-config, and runs it.
 # Usage: tests/install/installed-programs.sh CMAKE BUILD-DIR CONFIG MAKE-EXAMPLES
 set -euo pipefail
 
@@ -10,11 +13,26 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
 "$cmake" --install "$build" --config "$config" --prefix "$prefix" >/dev/null
-diff -u - <(cd "$prefix" && find . -type f | sort) <<'INSTALLED'
+# The library's folder is lib or lib64, as GNUInstallDirs chooses; one file
+# of the CMake package is named after the build's configuration.
+libdir=$(cd "$prefix" && echo lib*)
+diff -u - <(cd "$prefix" && find . -type f | sed "s|^./$libdir/|./LIB/|; s|dftTargets-.*\.cmake|dftTargets-CONFIG.cmake|" | sort) <<'INSTALLED'
+./LIB/cmake/dft/dftConfig.cmake
+./LIB/cmake/dft/dftConfigVersion.cmake
+./LIB/cmake/dft/dftTargets-CONFIG.cmake
+./LIB/cmake/dft/dftTargets.cmake
+./LIB/libdft.so.0.1.0
+./LIB/pkgconfig/dft.pc
 ./bin/dft
 ./bin/miskan
 ./bin/tobrel
 ./bin/velkor
+./include/dft/Api.h
+./include/dft/Container.h
+./include/dft/ContainerFormat.h
+./include/dft/Entry.h
+./include/dft/Error.h
+./include/dft/Problem.h
 ./share/bash-completion/completions/dft
 ./share/bash-completion/completions/miskan
 ./share/bash-completion/completions/tobrel
@@ -26,3 +44,5 @@ diff -u - <(cd "$prefix" && find . -type f | sort) <<'INSTALLED'
 INSTALLED
 
 MANPATH=$prefix/share/man bash "$(dirname "$0")/check-installed.sh" "$prefix" "$make_examples"
+
+bash "$(dirname "$0")/example-program.sh" "$cmake" "$prefix" "$libdir" "$make_examples"

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "bndl/BundleReader.h"
-#include "dft/ContainerWalk.h"
+#include "library/ContainerWalk.h"
 #include "platform/ByteBuffer.h"
+
+namespace dft {
 
 // The walk over a .bndl bundle's entries, in file order. An entry is found
 // behind the one before, so the walk ends at an entry that is cut short or
@@ -24,3 +26,5 @@ private:
   BundleEntry current_;
   platform::ByteBuffer buffer_;
 };
+
+} // namespace dft

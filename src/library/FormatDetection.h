@@ -2,16 +2,12 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
-// The three kinds of container dft reads, and how it tells which one a file
-// is.
+#include "dft/ContainerFormat.h"
 
-enum class ContainerFormat { Arch01, Bundle, Bank };
+namespace dft {
 
-// The name a user gives with --format: "arch01", "bndl", "bank".
-std::string_view FormatName(ContainerFormat format);
-std::optional<ContainerFormat> FormatNamed(std::string_view name);
+// How the library tells which format a file is, when no one says.
 
 // The format of the file at path: its extension (".arch01", ".bndl", any
 // letter case), then its first bytes ("BNDL" begins a bundle), then a sound
@@ -28,6 +24,4 @@ std::optional<ContainerFormat> DetectFormat(const std::string& path);
 // file cannot be read.
 std::string UndetectedFormatWords(const std::string& path);
 
-// The format that the name's extension tells (".arch01", ".bndl", any
-// letter case); none for any other name, a bank's included.
-std::optional<ContainerFormat> FormatOfExtension(const std::string& path);
+} // namespace dft

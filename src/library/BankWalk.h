@@ -1,8 +1,10 @@
 #pragma once
 
-#include "dft/ContainerWalk.h"
+#include "library/ContainerWalk.h"
 #include "platform/ByteBuffer.h"
 #include "sound/SoundBankReader.h"
+
+namespace dft {
 
 // The walk over a sound bank's sounds, in file order. A sound is found
 // behind the one before, so the walk ends at a sound that is cut short or too
@@ -27,3 +29,5 @@ private:
   SoundEntry current_;
   platform::ByteBuffer buffer_;
 };
+
+} // namespace dft

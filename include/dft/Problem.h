@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
-// What dft found wrong with an entry, as a value that every command reports
-// in text or JSON.
+namespace dft {
+
+// What was found wrong with an entry, as a value: dft reports it in text or
+// JSON, a program of its own as it likes.
 
 enum class Severity {
   Damaged, // the entry's bytes are not all there, or not as its layout says
@@ -30,24 +32,4 @@ struct Problem {
   std::optional<std::uint64_t> NotReached;
 };
 
-// The problems the commands meet, worded once.
-namespace problems {
-
-Problem ParentFolderPart(bool inFolderName);
-Problem NameOutsidePool(bool inFolderName);
-Problem NameMissing(std::uint64_t notReached);
-Problem MoreFilesThanRecords();
-Problem PositionBeyond2GiB(std::uint32_t position);
-Problem NegativeSize(std::int32_t size);
-Problem NegativeChunkSize(std::uint32_t chunkIndex);
-// notReached: the entries after it, for walks that end here.
-Problem CutShort(std::optional<std::uint64_t> notReached = std::nullopt);
-Problem CutShortInChunk(std::uint32_t chunkIndex);
-Problem DamagedChunk(const ChunkFacts& chunk);
-Problem DeclaredSizeDiffers(const ChunkFacts& chunk);
-Problem TooLongForWave(std::uint64_t soundSize, std::uint64_t notReached);
-// Met by extraction alone, at the file an entry would be written to.
-Problem ThroughLink();
-Problem WouldOverwriteContainer();
-
-} // namespace problems
+} // namespace dft

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace dft {
+
 // What a container's path says of its name.
 
 // The container's file name without its folder; "/" separates folders on
@@ -13,3 +15,5 @@ std::string ContainerFileName(std::string_view path);
 // container: its file name without its extension, or the whole file name
 // when nothing would be left.
 std::string ContainerFolderName(std::string_view path);
+
+} // namespace dft

@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "dft/Api.h"
 #include "dft/Problem.h"
+
+namespace dft {
 
 // One entry of a container, the same for every format: what the commands
 // list, check and print.
@@ -21,10 +24,10 @@ enum class EntryKind {
 
 // The word a listing gives the kind: "stored", "chunked", "skipped", "entry",
 // "sound".
-std::string_view KindName(EntryKind kind);
+DFT_API std::string_view KindName(EntryKind kind);
 
 // The wave format of a sound, as its header in the bank gives it.
-struct SoundFacts {
+struct DFT_API SoundFacts {
   std::uint16_t FormatTag = 0;
   std::uint16_t Channels = 0;
   std::uint32_t SampleRate = 0;
@@ -75,4 +78,6 @@ struct Entry {
 
 // How messages name an entry: its path, or "#" and its index when the name
 // is not known or empty.
-std::string EntryLabel(const Entry& entry);
+DFT_API std::string EntryLabel(const Entry& entry);
+
+} // namespace dft

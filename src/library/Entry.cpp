@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace dft {
+
 std::string_view KindName(EntryKind kind) {
   switch (kind) {
   case EntryKind::Stored: return "stored";
@@ -21,3 +23,5 @@ std::optional<double> SoundFacts::DurationSeconds() const {
 std::string EntryLabel(const Entry& entry) {
   return entry.Path && !entry.Path->empty() ? *entry.Path : "#" + std::to_string(entry.Index);
 }
+
+} // namespace dft

@@ -1,8 +1,11 @@
-#include "dft/ArchWalk.h"
+#include "library/ArchWalk.h"
 
 #include "arch01/ChunkedContent.h"
-#include "dft/UnreadableContainer.h"
+#include "library/ProblemsMet.h"
+#include "library/UnreadableContainer.h"
 #include "platform/Paths.h"
+
+namespace dft {
 
 namespace {
 
@@ -135,3 +138,5 @@ void ArchWalk::ReadContent(const ContentSink& take, const ProblemSink& note) {
 }
 
 std::uint64_t ArchWalk::Position() { return static_cast<std::uint64_t>(reader_.File().Position()); }
+
+} // namespace dft

@@ -10,6 +10,8 @@
 #include "platform/Files.h"
 #include "platform/Reading.h"
 
+namespace dft {
+
 // A walk over a container's entries in its own order, the same for every
 // format: an adapter over that format's reader. Each entry comes as a value;
 // its bytes are pulled through the walk. Nothing is printed; failed file
@@ -56,3 +58,12 @@ public:
 // name: the container as the user gave it, after which a bank's sounds are
 // named.
 std::unique_ptr<ContainerWalk> OpenWalk(const std::string& path, ContainerFormat format, const std::string& name);
+
+// Opens the file at path for a walk, as the format given or else as the
+// format DetectFormat tells. Raises EUnreadableContainer when it is no
+// existing file (a folder is said to be one) or its format cannot be told,
+// and what OpenWalk raises.
+std::unique_ptr<ContainerWalk> OpenDetected(const std::string& path, std::optional<ContainerFormat> format,
+                                            const std::string& name);
+
+} // namespace dft

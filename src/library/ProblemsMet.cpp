@@ -1,4 +1,6 @@
-#include "dft/Problem.h"
+#include "library/ProblemsMet.h"
+
+namespace dft {
 
 namespace problems {
 
@@ -86,3 +88,5 @@ Problem WouldOverwriteContainer() {
 }
 
 } // namespace problems
+
+} // namespace dft

@@ -4,8 +4,10 @@
 
 #include "arch01/ArchReader.h"
 #include "arch01/ChunkJobs.h"
-#include "dft/ContainerWalk.h"
+#include "library/ContainerWalk.h"
 #include "platform/ByteBuffer.h"
+
+namespace dft {
 
 // The walk over an .arch01 archive's file records, in table order. Every
 // record has its own data position, so a fault in one entry hides nothing
@@ -33,3 +35,5 @@ private:
   // made at the first chunked entry read, so that a listing starts no thread.
   std::unique_ptr<ChunkJobs> jobs_;
 };
+
+} // namespace dft

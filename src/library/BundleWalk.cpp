@@ -1,7 +1,10 @@
-#include "dft/BundleWalk.h"
+#include "library/BundleWalk.h"
 
-#include "dft/UnreadableContainer.h"
+#include "library/ProblemsMet.h"
+#include "library/UnreadableContainer.h"
 #include "platform/Paths.h"
+
+namespace dft {
 
 namespace {
 
@@ -41,3 +44,5 @@ std::optional<Entry> BundleWalk::Next() {
 }
 
 void BundleWalk::ReadContent(const ContentSink& take, const ProblemSink&) { reader_.ReadDataInPieces(current_, buffer_, take); }
+
+} // namespace dft

@@ -4,6 +4,8 @@
 
 #include "failures/Failures.h"
 
+namespace dft {
+
 // A container that dft cannot read as entries at all: not an existing file,
 // a format that cannot be told, or a beginning that contradicts the format it
 // was taken for; or one that extract may not write, as its folder is another
@@ -34,3 +36,5 @@ std::string FailureWords(const Exception& failure);
 // "cut-short" for a read beyond the end of the file, "io" for any other
 // failed file operation, "out-of-memory", and "failed" for anything else.
 std::string FailureCode(const Exception& failure);
+
+} // namespace dft

@@ -1,4 +1,6 @@
-#include "dft/UnreadableContainer.h"
+#include "library/UnreadableContainer.h"
+
+namespace dft {
 
 std::string FailureWords(const Exception& failure) {
   const std::string& message = failure.Message();
@@ -14,3 +16,5 @@ std::string FailureCode(const Exception& failure) {
   if (dynamic_cast<const EOutOfMemory*>(&failure)) return "out-of-memory";
   return "failed";
 }
+
+} // namespace dft

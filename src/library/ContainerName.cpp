@@ -1,6 +1,8 @@
-#include "dft/ContainerName.h"
+#include "library/ContainerName.h"
 
 #include "platform/Paths.h"
+
+namespace dft {
 
 std::string ContainerFileName(std::string_view path) {
   path.remove_prefix(platform::FolderPart(path).size());
@@ -13,3 +15,5 @@ std::string ContainerFolderName(std::string_view path) {
   const std::size_t extension = platform::Extension(name).size();
   return extension < name.size() ? name.substr(0, name.size() - extension) : name;
 }
+
+} // namespace dft

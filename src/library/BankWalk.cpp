@@ -1,7 +1,10 @@
-#include "dft/BankWalk.h"
+#include "library/BankWalk.h"
 
-#include "dft/ContainerName.h"
-#include "dft/UnreadableContainer.h"
+#include "library/ContainerName.h"
+#include "library/ProblemsMet.h"
+#include "library/UnreadableContainer.h"
+
+namespace dft {
 
 namespace {
 
@@ -58,3 +61,5 @@ void BankWalk::ReadContent(const ContentSink& take, const ProblemSink&) {
   take(header);
   reader_.ReadSoundInPieces(current_, buffer_, take);
 }
+
+} // namespace dft

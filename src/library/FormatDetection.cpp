@@ -1,6 +1,5 @@
-#include "dft/ContainerFormat.h"
+#include "library/FormatDetection.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -8,16 +7,11 @@
 #include "layouts/LittleEndian.h"
 #include "layouts/SoundLayout.h"
 #include "platform/Files.h"
-#include "platform/Paths.h"
 #include "sound/SoundBankReader.h"
 
-namespace {
+namespace dft {
 
-bool HasExtension(const std::string& path, std::string_view lowerCaseExtension) {
-  const std::string_view extension = platform::Extension(path);
-  return std::equal(extension.begin(), extension.end(), lowerCaseExtension.begin(), lowerCaseExtension.end(),
-                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b; });
-}
+namespace {
 
 // For a file at least as long as a bank's header.
 bool LooksLikeSoundBank(const std::string& path) {
@@ -36,24 +30,8 @@ bool LooksLikeSoundBank(const std::string& path) {
 
 } // namespace
 
-std::string_view FormatName(ContainerFormat format) {
-  switch (format) {
-  case ContainerFormat::Arch01: return "arch01";
-  case ContainerFormat::Bundle: return "bndl";
-  case ContainerFormat::Bank: return "bank";
-  }
-  return "";
-}
-
-std::optional<ContainerFormat> FormatNamed(std::string_view name) {
-  for (const auto format : {ContainerFormat::Arch01, ContainerFormat::Bundle, ContainerFormat::Bank})
-    if (FormatName(format) == name) return format;
-  return std::nullopt;
-}
-
 std::optional<ContainerFormat> DetectFormat(const std::string& path) {
-  if (HasExtension(path, ".arch01")) return ContainerFormat::Arch01;
-  if (HasExtension(path, ".bndl")) return ContainerFormat::Bundle;
+  if (const auto format = FormatOfExtension(path)) return format;
   std::uint64_t size = 0;
   {
     platform::BinaryFile file = platform::BinaryFile::OpenForReading(path);
@@ -68,12 +46,6 @@ std::optional<ContainerFormat> DetectFormat(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<ContainerFormat> FormatOfExtension(const std::string& path) {
-  if (HasExtension(path, ".arch01")) return ContainerFormat::Arch01;
-  if (HasExtension(path, ".bndl")) return ContainerFormat::Bundle;
-  return std::nullopt;
-}
-
 std::string UndetectedFormatWords(const std::string& path) {
   const std::uint64_t size = platform::BinaryFile::OpenForReading(path).Remaining();
   constexpr std::string_view Decides = "; --format arch01, bndl or bank decides";
@@ -84,3 +56,5 @@ std::string UndetectedFormatWords(const std::string& path) {
            std::string(Decides);
   return found + "no sound bank's layout" + std::string(Decides);
 }
+
+} // namespace dft

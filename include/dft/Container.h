@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dft/Api.h"
+#include "dft/ContainerFormat.h"
+#include "dft/Entry.h"
+#include "dft/Error.h"
+#include "dft/Problem.h"
+
+namespace dft {
+
+// Takes an entry's bytes, a piece at a time, in order.
+using PieceSink = std::function<void(std::span<const char>)>;
+
+// An .arch01 archive, a .bndl bundle or a sound bank, open for reading: its
+// entries as values and their bytes exactly as extraction writes them (a
+// sound as a whole WAV file). Every failure is an Error (see Error.h) that
+// carries the words dft prints.
+//
+// Threads: a Container is used by one thread at a time; separate Containers,
+// of one file or of several, may be used on separate threads at once.
+// Reading an entry's bytes may inflate chunks on the process's other cores;
+// the pieces are handed over on the calling thread.
+class DFT_API Container {
+public:
+  // Opens the file at path as a container of the format given, or else of
+  // the format its extension, its first bytes or a bank's layout tell.
+  // Raises CannotOpen (missing, a folder, unreadable) and NotThisFormat (the
+  // format cannot be told, or the beginning contradicts it).
+  static Container Open(const std::string& path, std::optional<ContainerFormat> format = std::nullopt);
+
+  Container(Container&&) noexcept;
+  Container& operator=(Container&&) noexcept;
+  ~Container();
+
+  const std::string& Path() const;
+  ContainerFormat Format() const;
+  std::uint64_t FileSize() const;
+
+  // Every entry, in the container's order, with the sizes its layout tells
+  // (a chunked entry's are found by walking its chunk headers, nothing is
+  // inflated) and the problems met on the way. Walked once, at the first
+  // call; the values stay valid as long as the Container.
+  const std::vector<Entry>& Entries();
+
+  // The entry of that path ("/" between folders, as Entry::Path holds it),
+  // the last one where several share it, as extraction leaves its bytes; or
+  // "#INDEX" for the entry at that index. Raises NotFound.
+  const Entry& Find(std::string_view name);
+
+  // Hands take exactly the bytes extraction writes for the entry, a piece
+  // at a time, and returns every problem met: the entry's own (then nothing
+  // is read) and those met reading it. Memory stays bounded whatever the
+  // entry's size. An entry of another packing method, which extraction
+  // skips, hands over nothing. Raises CannotOpen when the file can no
+  // longer be read, and whatever take raises.
+  std::vector<Problem> ReadInPieces(const Entry& entry, const PieceSink& take);
+
+  // The entry's bytes, all at once, for entries that fit in memory. Raises
+  // RefusedName for an entry whose name extraction refuses, Damaged (with
+  // the bytes extraction writes) for one whose bytes are not all there, and
+  // UsageError for one extraction skips. A warning (a declared size that
+  // differs from the bytes) raises nothing: the bytes are all there.
+  std::string Read(const Entry& entry);
+
+  // The entry's problems, its own and those met reading its bytes, which
+  // are decoded and dropped; empty for an intact entry.
+  std::vector<Problem> Test(const Entry& entry);
+
+private:
+  struct State;
+  explicit Container(std::unique_ptr<State> state);
+
+  std::unique_ptr<State> state_;
+};
+
+} // namespace dft

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds examples/library against an installed prefix, once through its CMake
+# package and once through pkg-config, runs both on example containers and
+# compares what they print with what is expected; checks that the README's
+# sample is that program.
+# Usage: tests/install/example-program.sh CMAKE PREFIX LIBDIR MAKE-EXAMPLES
+# LIBDIR: the library's folder below PREFIX, as lib.
+set -euo pipefail
+
+cmake=$1 prefix=$2 libdir=$3 make_examples=$4
+source=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The README shows the program as it is.
+diff -u "$source/examples/library/list-and-test.cpp" \
+  <(sed -n '/^```cpp$/,/^```$/p' "$source/README.md" | sed '1d;$d')
+
+"$cmake" -S "$source/examples/library" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+"$cmake" --build "$work/cmake" >/dev/null
+PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+export PKG_CONFIG_PATH
+# shellcheck disable=SC2046 # the flags are words
+g++ -std=c++20 -o "$work/pkg-config-built" "$source/examples/library/list-and-test.cpp" $(pkg-config --cflags --libs dft)
+
+"$make_examples" "$work/examples" >/dev/null
+for program in "$work/cmake/list-and-test" "$work/pkg-config-built"; do
+  LD_LIBRARY_PATH=$prefix/$libdir "$program" "$work/examples/bundles/interface.bndl" >"$work/out"
+  diff -u - "$work/out" <<'PRINTED'
+entry           290  ui/fonts/readme.txt
+entry            21  ui/layout.cfg
+entry            23  credits.txt
+read 23 bytes of credits.txt
+PRINTED
+  status=0
+  LD_LIBRARY_PATH=$prefix/$libdir "$program" "$work/missing.bndl" 2>"$work/err" || status=$?
+  [[ $status == 2 ]] || { echo "example-program: exit code $status for a missing container" >&2; exit 1; }
+  diff -u - "$work/err" <<<"list-and-test: $work/missing.bndl: not an existing file"
+done

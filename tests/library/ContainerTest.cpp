@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "dft/Container.h"
+#include "support/FileTree.h"
+#include "support/TempFolder.h"
+#include "writers/ArchWriter.h"
+#include "writers/BundleWriter.h"
+#include "writers/SoundBankWriter.h"
+
+// The library through its public headers: containers of each format opened,
+// walked, read whole and in pieces, tested; every fault and refusal as the
+// kind of dft::Error a caller can tell apart.
+
+namespace {
+
+using namespace testing_support;
+
+const std::string Digits = RepeatedDigits();
+const std::string Noise = NoisyBytes(300000); // several chunks and pieces
+
+const SoundEntry Voice{.Data = std::string(100, 'v')};
+
+// An entry as a caller sees it, and the bytes it reads.
+struct Expected {
+  std::string Path;
+  dft::EntryKind Kind;
+  std::string Bytes;
+};
+
+struct FormatCase {
+  std::string File;
+  std::string Bytes;
+  dft::ContainerFormat Format;
+  std::vector<Expected> Entries;
+};
+
+const FormatCase Formats[] = {
+    {"game.arch01",
+     MakeArch({.Folders = {{.Name = "text",
+                            .Files = {StoredFile("plain.txt", "stored"), ChunkedFile("story.txt", {CompressedChunk(Digits)}),
+                                      ChunkedFile("noise.bin", {RawChunk(Noise.substr(0, 100000)),
+                                                                CompressedChunk(Noise.substr(100000))})}}}}),
+     dft::ContainerFormat::Arch01,
+     {{"text/plain.txt", dft::EntryKind::Stored, "stored"},
+      {"text/story.txt", dft::EntryKind::Chunked, Digits},
+      {"text/noise.bin", dft::EntryKind::Chunked, Noise}}},
+    {"ui.bin",
+     MakeBundle({.Entries = {{"ui\\layout.cfg", "w=640"}, {"big", Noise}}}),
+     dft::ContainerFormat::Bundle,
+     {{"ui/layout.cfg", dft::EntryKind::Bundled, "w=640"}, {"big", dft::EntryKind::Bundled, Noise}}},
+    {"voices.dat",
+     MakeSoundBank({.Entries = {Voice, Voice}}),
+     dft::ContainerFormat::Bank,
+     {{"voices.dat0.wav", dft::EntryKind::Sound, WaveFile(Voice)}, {"voices.dat1.wav", dft::EntryKind::Sound, WaveFile(Voice)}}},
+};
+
+TEST(Container, EachFormatIsWalkedAndReadAsExtractionWritesIt) {
+  for (const auto& [file, bytes, format, expected] : Formats) {
+    const TempFolder folder;
+    MakeTree(folder.Path(), {{file, bytes}});
+    const std::string path = (folder / file).string();
+    dft::Container container = dft::Container::Open(path);
+    EXPECT_EQ(container.Format(), format) << file;
+    EXPECT_EQ(container.FileSize(), bytes.size()) << file;
+    const std::vector<dft::Entry>& entries = container.Entries();
+    ASSERT_EQ(entries.size(), expected.size()) << file;
+    // Read from the last entry back to the first: each read goes back as
+    // far as it must.
+    for (std::size_t i = entries.size(); i-- > 0;) {
+      const dft::Entry& entry = entries[i];
+      EXPECT_EQ(entry.Index, i) << file;
+      EXPECT_EQ(entry.Path, expected[i].Path) << file;
+      EXPECT_EQ(entry.Kind, expected[i].Kind) << file;
+      EXPECT_EQ(entry.Size, expected[i].Bytes.size()) << file << " " << expected[i].Path;
+      EXPECT_EQ(container.Read(entry), expected[i].Bytes) << file << " " << expected[i].Path;
+      std::string pieces;
+      std::size_t largestPiece = 0;
+      EXPECT_TRUE(container
+                      .ReadInPieces(entry,
+                                    [&](std::span<const char> piece) {
+                                      pieces.append(piece.data(), piece.size());
+                                      largestPiece = std::max(largestPiece, piece.size());
+                                    })
+                      .empty());
+      EXPECT_EQ(pieces, expected[i].Bytes) << file << " " << expected[i].Path;
+      EXPECT_LE(largestPiece, std::size_t{1} << 20) << file << " " << expected[i].Path;
+      EXPECT_TRUE(container.Test(entry).empty()) << file << " " << expected[i].Path;
+      EXPECT_EQ(&container.Find(expected[i].Path), &entry) << file;
+      EXPECT_EQ(&container.Find("#" + std::to_string(i)), &entry) << file;
+    }
+    // Given, the format wins over detection.
+    EXPECT_EQ(dft::Container::Open(path, format).Entries().size(), expected.size()) << file;
+  }
+}
+
+// What cannot be opened raises the kind a caller can tell apart, with the
+// words and the code word dft reports it with.
+TEST(Container, WhatCannotBeOpenedRaisesItsKind) {
+  const TempFolder folder;
+  MakeTree(folder.Path(), {{"empty.dat", ""}, {"not.bndl", "XXXX" + std::string(40, '\0')}, {"sub/a.bndl", ""}});
+  const auto raised = [&](const std::string& name, std::optional<dft::ContainerFormat> format = std::nullopt) {
+    try {
+      dft::Container::Open((folder / name).string(), format);
+    } catch (const dft::Error& error) {
+      return std::pair<std::string, std::string>(error.Code(), error.what());
+    }
+    return std::pair<std::string, std::string>();
+  };
+  EXPECT_THROW(dft::Container::Open((folder / "gone.bndl").string()), dft::CannotOpen);
+  EXPECT_EQ(raised("gone.bndl"), std::make_pair(std::string("not-a-file"), std::string("not an existing file")));
+  EXPECT_THROW(dft::Container::Open((folder / "sub").string()), dft::CannotOpen);
+  EXPECT_THROW(dft::Container::Open((folder / "empty.dat").string()), dft::NotThisFormat);
+  EXPECT_EQ(raised("empty.dat").first, "unknown-format");
+  EXPECT_THROW(dft::Container::Open((folder / "not.bndl").string()), dft::NotThisFormat);
+  EXPECT_EQ(raised("not.bndl").first, "not-this-format");
+  EXPECT_THROW(dft::Container::Open((folder / "empty.dat").string(), dft::ContainerFormat::Bank), dft::CannotOpen);
+  EXPECT_EQ(raised("empty.dat", dft::ContainerFormat::Bank).first, "cut-short");
+}
+
+// Each fault of an entry: its problems as values from Test, and from Read
+// the kind of Error, a damaged entry's with the bytes extraction writes.
+TEST(Container, FaultsAreProblemsAndReadsRaiseTheirKind) {
+  const FlushedStream flushed = ZlibStreamFlushedAfter(Noise.substr(0, 3000), Digits);
+  const std::string damaged = flushed.Stream.substr(0, flushed.FlushEnd);
+  const std::string archive = MakeArch(OneFolder("d", {StoredFile("..", "1"),
+                                                       ChunkedFile("broken", {DeclaredChunk(damaged, 4000)}),
+                                                       {.Name = "old.bin", .PackMethod = 8, .Data = "xyz"},
+                                                       ChunkedFile("w", {DeclaredChunk(ZlibStream(Digits), 10)}),
+                                                       StoredFile("twice", "first"),
+                                                       StoredFile("twice", "second")}));
+  const std::string bundle = MakeBundle({.Entries = {{"a", "1"}, {"cut", "cut here"}}});
+  const TempFolder folder;
+  MakeTree(folder.Path(), {{"a.arch01", archive}, {"cut.bndl", bundle.substr(0, bundle.size() - 3)}});
+
+  dft::Container arch = dft::Container::Open((folder / "a.arch01").string());
+  const dft::Entry& parent = arch.Find("d/..");
+  ASSERT_EQ(arch.Test(parent).size(), 1u);
+  EXPECT_EQ(arch.Test(parent)[0].Level, dft::Severity::Refused);
+  EXPECT_EQ(arch.Test(parent)[0].Code, "parent-folder-part");
+  EXPECT_THROW(arch.Read(parent), dft::RefusedName);
+
+  const dft::Entry& broken = arch.Find("d/broken");
+  const std::vector<dft::Problem> brokenProblems = arch.Test(broken);
+  ASSERT_EQ(brokenProblems.size(), 1u);
+  EXPECT_EQ(brokenProblems[0].Code, "damaged-chunk");
+  ASSERT_TRUE(brokenProblems[0].Chunk);
+  EXPECT_EQ(brokenProblems[0].Chunk->Produced, 3000u);
+  EXPECT_EQ(brokenProblems[0].Chunk->Declared, 4000u);
+  try {
+    arch.Read(broken);
+    ADD_FAILURE() << "a damaged entry was read whole";
+  } catch (const dft::Damaged& error) {
+    EXPECT_EQ(error.Data(), Noise.substr(0, 3000));
+    EXPECT_EQ(error.Code(), "damaged-chunk");
+    EXPECT_EQ(std::string(error.what()), "d/broken: " + brokenProblems[0].Message);
+  }
+
+  EXPECT_THROW(arch.Read(arch.Find("d/old.bin")), dft::UsageError);
+  // A declared size that differs is a warning: the bytes are all there.
+  const dft::Entry& warned = arch.Find("d/w");
+  ASSERT_EQ(arch.Test(warned).size(), 1u);
+  EXPECT_EQ(arch.Test(warned)[0].Level, dft::Severity::Warning);
+  EXPECT_EQ(arch.Read(warned), Digits);
+  // The last of two entries of one path, as extraction leaves its file.
+  EXPECT_EQ(arch.Read(arch.Find("d/twice")), "second");
+  EXPECT_THROW(arch.Find("d/none"), dft::NotFound);
+  EXPECT_THROW(arch.Find("#99"), dft::NotFound);
+
+  dft::Container cut = dft::Container::Open((folder / "cut.bndl").string());
+  ASSERT_EQ(cut.Entries().size(), 2u);
+  EXPECT_EQ(cut.Read(cut.Entries()[0]), "1");
+  const dft::Entry& last = cut.Entries()[1];
+  ASSERT_EQ(cut.Test(last).size(), 1u);
+  EXPECT_EQ(cut.Test(last)[0].Code, "cut-short");
+  EXPECT_THROW(cut.Read(last), dft::Damaged);
+}
+
+// Every kind is an Error, and every Error a std::exception.
+TEST(Container, EveryKindIsAnError) {
+  const TempFolder folder;
+  try {
+    dft::Container::Open((folder / "none").string());
+    ADD_FAILURE() << "a missing file was opened";
+  } catch (const std::exception& error) {
+    EXPECT_NE(dynamic_cast<const dft::Error*>(&error), nullptr);
+  }
+}
+
+} // namespace
