@@ -71,7 +71,7 @@ struct Yield {
   std::optional<std::string> Failure; // class and message
 };
 
-Yield Run(InflatedChunk (*inflate)(std::span<const char>, platform::ByteBuffer&, std::uint32_t, const InflatedPieceSink&),
+Yield Run(InflatedChunk (*inflate)(std::span<const char>, platform::ByteBuffer&, std::uint32_t, const platform::PieceSink&),
           std::span<const char> input, std::uint32_t declaredSize) {
   Yield yield;
   platform::ByteBuffer output(0);

@@ -44,13 +44,8 @@ ArchReader::StoredData ArchReadAhead::ReadStored(const ArchEntry& file, platform
   return archive_.ReadStored(file, buffer);
 }
 
-ArchReader::StoredEnd ArchReadAhead::ReadStoredInPieces(const ArchEntry& file, platform::ByteBuffer& buffer,
-                                                        const platform::PieceSink& take) {
-  return archive_.ReadStoredInPieces(file, buffer, take);
-}
-
 ChunkRunEnd ArchReadAhead::ReadChunkedContent(const ArchEntry& file, platform::ByteBuffer& input, platform::ByteBuffer& output,
-                                              const ContentSink& take, const ChunkNote& noteChunk) {
+                                              const platform::PieceSink& take, const ChunkNote& noteChunk) {
   StopIfRewritten();
   if (Ahead* current = CurrentFor(file); current && current->Run)
     return current->Run->HandOver(take, noteChunk, [this] { ReadAhead(); });

@@ -43,10 +43,9 @@ public:
   ArchStep Next();
   void GoToData(const ArchEntry& file);
   ArchReader::StoredData ReadStored(const ArchEntry& file, platform::ByteBuffer& buffer);
-  ArchReader::StoredEnd ReadStoredInPieces(const ArchEntry& file, platform::ByteBuffer& buffer, const platform::PieceSink& take);
   // As ReadChunkedContent; input and output serve only a file not read ahead.
   ChunkRunEnd ReadChunkedContent(const ArchEntry& file, platform::ByteBuffer& input, platform::ByteBuffer& output,
-                                 const ContentSink& take, const ChunkNote& noteChunk = {});
+                                 const platform::PieceSink& take, const ChunkNote& noteChunk = {});
 
   // Steps held ahead of the caller at the most, so that files whose chunks
   // end at once cannot make the walk run far ahead.

@@ -72,7 +72,6 @@ public:
 
   // None, or NegativePoolSize or TableTooLong: then there is nothing to walk.
   ArchProblem Problem() const { return problem_; }
-  const ArchHeader& Header() const { return header_; }
   std::uint64_t Size() const { return size_; }
 
   // The next folder or file, in table order; folders that claim no record

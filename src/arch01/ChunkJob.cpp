@@ -2,8 +2,8 @@
 
 #include "arch01/HandOverChunk.h"
 
-ChunkYield ChunkJob::HandOver(WorkerPool& workers, const ContentSink& take) {
-  return HandOverChunk(Read, Data, Output, take, [&](const InflatedPieceSink& sink) {
+ChunkYield ChunkJob::HandOver(WorkerPool& workers, const platform::PieceSink& take) {
+  return HandOverChunk(Read, Data, Output, take, [&](const platform::PieceSink& sink) {
     // A job that no worker has started yet is done here, right away.
     if (Submitted && workers.Withdraw(*this)) Submitted = false;
     if (Submitted) RunWaitingWhileRunning(workers);
@@ -77,7 +77,7 @@ void ChunkJob::RunWaitingWhileRunning(WorkerPool& workers) {
   }
 }
 
-InflatedChunk ChunkJob::Inflate(const InflatedPieceSink& handOver) {
+InflatedChunk ChunkJob::Inflate(const platform::PieceSink& handOver) {
   return InflateChunk(Data, Output, static_cast<std::uint32_t>(Read.Header.UnpackedSize), handOver);
 }
 
@@ -91,7 +91,7 @@ void ChunkJob::HandOverFromWorker(std::span<const char> piece) {
   if (abandoned_) throw Abandoned{};
 }
 
-InflatedChunk ChunkJob::Collect(const InflatedPieceSink& take) {
+InflatedChunk ChunkJob::Collect(const platform::PieceSink& take) {
   std::unique_lock lock(mutex_);
   while (true) {
     changed_.wait(lock, [this] { return piece_ || ended_; });

@@ -44,7 +44,7 @@ public:
   // ReadChunkedContent hands it over, with Produced and Damaged filled in.
   // Raises what reading it in turn would have raised: InflateChunk's
   // failures, and take's.
-  ChunkYield HandOver(WorkerPool& workers, const ContentSink& take);
+  ChunkYield HandOver(WorkerPool& workers, const platform::PieceSink& take);
 
   // Makes the job ready for another chunk, whether its content was handed
   // over or not: a worker that still runs it is stopped at its next piece
@@ -62,7 +62,7 @@ private:
   // pieces; it never leaves Run().
   struct Abandoned {};
 
-  InflatedChunk Inflate(const InflatedPieceSink& handOver);
+  InflatedChunk Inflate(const platform::PieceSink& handOver);
   // On the writer, while a worker inflates this chunk: runs the chunks that
   // wait for a worker, until this one has a piece or its end.
   void RunWaitingWhileRunning(WorkerPool& workers);
@@ -71,7 +71,7 @@ private:
   // On a worker: waits until the writer has taken the piece.
   void HandOverFromWorker(std::span<const char> piece);
   // On the writer: the pieces a worker hands over, then its result.
-  InflatedChunk Collect(const InflatedPieceSink& take);
+  InflatedChunk Collect(const platform::PieceSink& take);
 
   std::optional<platform::ByteBuffer> input_;
   std::mutex mutex_;

@@ -5,30 +5,8 @@
 #include "arch01/RunAhead.h"
 #include "arch01/WorkerPool.h"
 
-ChunkYield HandOverChunk(ChunkYield chunk, std::span<const char> data, platform::ByteBuffer& output, const ContentSink& take,
-                         const ChunkInflation& inflate) {
-  if (chunk.Header.IsRaw()) {
-    const auto content = data.first(static_cast<std::size_t>(chunk.Header.UnpackedSize)); // the padding is dropped
-    take(content);
-    chunk.Produced = content.size();
-    return chunk;
-  }
-  // InflateChunk makes the output buffer hold UnpackedSize, or what the data
-  // can yield when that is less: a well-formed chunk is taken in one call,
-  // one that yields far more than declared in pieces.
-  std::uint64_t handedOver = 0;
-  const auto inflated = inflate([&](std::span<const char> piece) {
-    take(piece);
-    handedOver += piece.size();
-  });
-  take(output.First(inflated.Produced));
-  chunk.Produced = handedOver + inflated.Produced;
-  chunk.Damaged = !inflated.ReachedStreamEnd;
-  return chunk;
-}
-
 ChunkRunEnd ReadChunkedContentInTurn(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
-                                     platform::ByteBuffer& output, const ContentSink& take, const ChunkNote& noteChunk) {
+                                     platform::ByteBuffer& output, const platform::PieceSink& take, const ChunkNote& noteChunk) {
   ArchChunkRun run(archive, file);
   ChunkHeader chunk{};
   while (true) {
@@ -42,7 +20,7 @@ ChunkRunEnd ReadChunkedContentInTurn(ArchReader& archive, const ArchEntry& file,
     if (!data) return ChunkRunEnd::CutShort;
     const ChunkYield yield =
         HandOverChunk({.Index = run.ChunkIndex(), .Offset = run.ChunkOffset(), .Header = chunk}, *data, output, take,
-                      [&](const InflatedPieceSink& handOver) {
+                      [&](const platform::PieceSink& handOver) {
                         return InflateChunk(*data, output, static_cast<std::uint32_t>(chunk.UnpackedSize), handOver);
                       });
     if (noteChunk) noteChunk(yield);
@@ -50,7 +28,7 @@ ChunkRunEnd ReadChunkedContentInTurn(ArchReader& archive, const ArchEntry& file,
 }
 
 ChunkRunEnd ReadChunkedContent(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
-                               platform::ByteBuffer& output, ChunkJobs& jobs, const ContentSink& take,
+                               platform::ByteBuffer& output, ChunkJobs& jobs, const platform::PieceSink& take,
                                const ChunkNote& noteChunk) {
   // Bytes read ahead are stale once this process has created a file over
   // the archive.

@@ -31,11 +31,6 @@ enum class ChunkRunEnd {
   CutShort,     // the archive ends inside a chunk's header or data
 };
 
-// Takes the content of the chunks in order, with one call per raw chunk, per
-// compressed chunk's yield, and per piece of a compressed chunk that yields
-// far more than declared.
-using ContentSink = InflatedPieceSink;
-
 // Hears of each chunk once its content was taken.
 using ChunkNote = std::function<void(const ChunkYield&)>;
 
@@ -53,10 +48,11 @@ using ChunkNote = std::function<void(const ChunkYield&)>;
 // entry of a reading, so that their buffers, once grown, serve the next
 // entry too.
 ChunkRunEnd ReadChunkedContent(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
-                               platform::ByteBuffer& output, ChunkJobs& jobs, const ContentSink& take,
+                               platform::ByteBuffer& output, ChunkJobs& jobs, const platform::PieceSink& take,
                                const ChunkNote& noteChunk = {});
 
 // The same with each chunk read and inflated in turn on the calling thread,
 // with no worker at all.
 ChunkRunEnd ReadChunkedContentInTurn(ArchReader& archive, const ArchEntry& file, platform::ByteBuffer& input,
-                                     platform::ByteBuffer& output, const ContentSink& take, const ChunkNote& noteChunk = {});
+                                     platform::ByteBuffer& output, const platform::PieceSink& take,
+                                     const ChunkNote& noteChunk = {});

@@ -38,7 +38,7 @@ private:
 // The zlib path from the chunk's start: the first inflate step is offered
 // firstRoom bytes, each further one a growth step (see InflateChunkWithZlib).
 InflatedChunk InflateWithZlib(std::span<const char> input, platform::ByteBuffer& output, std::size_t firstRoom,
-                              const InflatedPieceSink& handOver) {
+                              const platform::PieceSink& handOver) {
   const std::size_t growthStep = InflateGrowthStep(input.size());
   std::size_t room = firstRoom; // offered so far, from the start of the buffer
   output.Reserve(room);
@@ -70,12 +70,12 @@ InflatedChunk InflateWithZlib(std::span<const char> input, platform::ByteBuffer&
 } // namespace
 
 InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t declaredSize,
-                                   const InflatedPieceSink& handOver) {
+                                   const platform::PieceSink& handOver) {
   return InflateWithZlib(input, output, InflateFirstRoom(input.size(), declaredSize), handOver);
 }
 
 InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t declaredSize,
-                           const InflatedPieceSink& handOver) {
+                           const platform::PieceSink& handOver) {
   // The zlib path would make the buffer hold the first room first as well,
   // so reserving it here changes no growth whichever path serves.
   const std::size_t firstRoom = InflateFirstRoom(input.size(), declaredSize);

@@ -9,6 +9,7 @@
 
 #include "failures/Failures.h"
 #include "platform/ByteBuffer.h"
+#include "platform/Reading.h"
 
 // A failure of zlib's.
 class EZLibError : public Exception {
@@ -67,10 +68,6 @@ constexpr std::size_t InflateCapacityBound(std::size_t inputSize, std::uint32_t 
   return InflateFirstRoom(inputSize, declaredSize) + InflatePieceCap + 2 * InflateGrowthStep(inputSize);
 }
 
-// Takes a piece of inflated bytes that InflateChunk hands over; the piece lies
-// at the start of the output buffer and is overwritten once this returns.
-using InflatedPieceSink = std::function<void(std::span<const char>)>;
-
 // Inflates the zlib stream at the start of input (padding may follow it; it is
 // left untouched) straight into output, leniently, with zlib:
 // the first inflate step is offered InflateFirstRoom(input.size(), declaredSize)
@@ -82,7 +79,8 @@ using InflatedPieceSink = std::function<void(std::span<const char>)>;
 //
 // A stream that yields far more than declared is handed over in pieces: once
 // the buffer holds InflatePieceCap bytes beyond the first room, they go to
-// handOver, and the inflation goes on from the start of the buffer, so that
+// handOver (the piece lies at the start of the buffer and is overwritten once
+// handOver returns), and the inflation goes on from the start of the buffer, so that
 // the buffer never holds more than InflateCapacityBound. Produced then counts
 // the bytes after the last piece. Without handOver, nothing is handed over and
 // the buffer takes the whole yield.
@@ -94,7 +92,7 @@ using InflatedPieceSink = std::function<void(std::span<const char>)>;
 // the stream; EOutOfMemory when the buffer cannot grow; whatever handOver
 // raises. A fault in the stream itself is no failure: it shows in the result.
 InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t declaredSize,
-                                   const InflatedPieceSink& handOver = {});
+                                   const platform::PieceSink& handOver = {});
 
 // The same as InflateChunkWithZlib in every result, piece and growth of
 // output, but faster for the streams it can prove libdeflate judges as zlib
@@ -109,4 +107,4 @@ InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBu
 // Raises what InflateChunkWithZlib raises, and EOutOfMemory when libdeflate's
 // decompressor cannot be had.
 InflatedChunk InflateChunk(std::span<const char> input, platform::ByteBuffer& output, std::uint32_t declaredSize,
-                           const InflatedPieceSink& handOver = {});
+                           const platform::PieceSink& handOver = {});

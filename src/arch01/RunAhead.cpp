@@ -69,7 +69,8 @@ bool RunAhead::ReadNextChunk() {
   return true;
 }
 
-ChunkRunEnd RunAhead::HandOver(const ContentSink& take, const ChunkNote& noteChunk, const std::function<void()>& readMore) {
+ChunkRunEnd RunAhead::HandOver(const platform::PieceSink& take, const ChunkNote& noteChunk,
+                               const std::function<void()>& readMore) {
   while (true) {
     readMore();
     // With none of this run's chunks held, nothing else is: one more is

@@ -37,7 +37,7 @@ public:
   // Hands the chunks' content to take and notes each chunk, in run order, as
   // ReadChunkedContent does; readMore runs before each chunk's turn, so that
   // reading ahead goes on while a chunk is waited for. Once only.
-  ChunkRunEnd HandOver(const ContentSink& take, const ChunkNote& noteChunk, const std::function<void()>& readMore);
+  ChunkRunEnd HandOver(const platform::PieceSink& take, const ChunkNote& noteChunk, const std::function<void()>& readMore);
 
 private:
   // Reads the next chunk's header, or its data when the header was read

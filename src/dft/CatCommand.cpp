@@ -83,7 +83,7 @@ class EntryReader {
 public:
   EntryReader(const Command& command, const std::string& container) : command_(command), container_(container) {}
 
-  void Read(const Entry& chosen, const ContentSink& take, const ProblemSink& note) {
+  void Read(const Entry& chosen, const platform::PieceSink& take, const ProblemSink& note) {
     if (!walk_ || !lastIndex_ || *lastIndex_ >= chosen.Index) {
       walk_ = OpenContainer(container_, command_.Format);
       lastIndex_.reset();

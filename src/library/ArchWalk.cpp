@@ -106,7 +106,7 @@ void ArchWalk::Measure(Entry& entry) {
   }
 }
 
-void ArchWalk::ReadContent(const ContentSink& take, const ProblemSink& note) {
+void ArchWalk::ReadContent(const platform::PieceSink& take, const ProblemSink& note) {
   const ArchFileEntry& record = current_.Record;
   if (record.PackMethod == ArchFileEntry::Stored) {
     reader_.GoToData(current_);

@@ -19,7 +19,7 @@ public:
 
   std::optional<Entry> Next() override;
   void Measure(Entry& entry) override;
-  void ReadContent(const ContentSink& take, const ProblemSink& note) override;
+  void ReadContent(const platform::PieceSink& take, const ProblemSink& note) override;
   ContainerFormat Format() const override { return ContainerFormat::Arch01; }
   std::uint64_t Size() const override { return reader_.Size(); }
   std::uint64_t Position() override;

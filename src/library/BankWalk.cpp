@@ -56,7 +56,7 @@ std::optional<Entry> BankWalk::Next() {
   return entry;
 }
 
-void BankWalk::ReadContent(const ContentSink& take, const ProblemSink&) {
+void BankWalk::ReadContent(const platform::PieceSink& take, const ProblemSink&) {
   const auto header = WaveHeader::For(current_.Header, static_cast<std::uint32_t>(current_.SoundSize)).Encode();
   take(header);
   reader_.ReadSoundInPieces(current_, buffer_, take);

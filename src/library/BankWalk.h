@@ -17,7 +17,7 @@ public:
   BankWalk(const std::string& path, const std::string& name);
 
   std::optional<Entry> Next() override;
-  void ReadContent(const ContentSink& take, const ProblemSink& note) override;
+  void ReadContent(const platform::PieceSink& take, const ProblemSink& note) override;
   ContainerFormat Format() const override { return ContainerFormat::Bank; }
   std::uint64_t Size() const override { return reader_.Size(); }
   std::uint64_t Position() override { return static_cast<std::uint64_t>(reader_.Position()); }

@@ -43,6 +43,8 @@ std::optional<Entry> BundleWalk::Next() {
   return entry;
 }
 
-void BundleWalk::ReadContent(const ContentSink& take, const ProblemSink&) { reader_.ReadDataInPieces(current_, buffer_, take); }
+void BundleWalk::ReadContent(const platform::PieceSink& take, const ProblemSink&) {
+  reader_.ReadDataInPieces(current_, buffer_, take);
+}
 
 } // namespace dft

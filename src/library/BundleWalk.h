@@ -15,7 +15,7 @@ public:
   explicit BundleWalk(const std::string& path);
 
   std::optional<Entry> Next() override;
-  void ReadContent(const ContentSink& take, const ProblemSink& note) override;
+  void ReadContent(const platform::PieceSink& take, const ProblemSink& note) override;
   ContainerFormat Format() const override { return ContainerFormat::Bundle; }
   std::uint64_t Size() const override { return reader_.Size(); }
   std::uint64_t Position() override { return static_cast<std::uint64_t>(reader_.Position()); }

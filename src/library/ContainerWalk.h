@@ -17,8 +17,6 @@ namespace dft {
 // its bytes are pulled through the walk. Nothing is printed; failed file
 // operations raise.
 
-// Takes the bytes of an entry, a piece at a time.
-using ContentSink = platform::PieceSink;
 // Hears of each problem met while an entry is read.
 using ProblemSink = std::function<void(const Problem&)>;
 
@@ -38,7 +36,7 @@ public:
   // Reads the entry last met and hands take exactly the bytes extraction
   // writes for it, in order; note hears of each problem on the way. For an
   // entry without problems.
-  virtual void ReadContent(const ContentSink& take, const ProblemSink& note) = 0;
+  virtual void ReadContent(const platform::PieceSink& take, const ProblemSink& note) = 0;
 
   // The format the container is read as.
   virtual ContainerFormat Format() const = 0;

@@ -33,7 +33,7 @@ std::string Line(const std::string& what, std::uint64_t a, std::uint64_t b = 0) 
 // past problems, and a failure ends it.
 template <typename Walk>
 Transcript WalkThrough(Walk& walk, const std::function<ChunkRunEnd(const ArchEntry&, platform::ByteBuffer&, platform::ByteBuffer&,
-                                                                   const ContentSink&, const ChunkNote&)>& readChunks) {
+                                                                   const platform::PieceSink&, const ChunkNote&)>& readChunks) {
   Transcript lines;
   platform::ByteBuffer input(0), output(0);
   TempFolder folder; // where stored entries are written

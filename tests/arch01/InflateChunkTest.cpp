@@ -46,7 +46,7 @@ TEST(InflateChunk, FaultsYieldWhatCameBeforeThem) {
 struct Pieces {
   platform::ByteBuffer& Buffer;
   std::vector<std::string> Taken;
-  InflatedPieceSink Sink() {
+  platform::PieceSink Sink() {
     return [this](std::span<const char> piece) {
       EXPECT_EQ(piece.data(), Buffer.Data()) << "piece " << Taken.size();
       Taken.emplace_back(piece.data(), piece.size());
@@ -91,7 +91,7 @@ TEST(InflateChunk, TheBufferGrowsFromTheFirstRoomOneGrowthStepAtATime) {
       platform::ByteBuffer output(0);
       Pieces pieces{output};
       const auto inflated =
-          InflateChunk({input.data(), input.size()}, output, c.Declared, handsOver ? pieces.Sink() : InflatedPieceSink{});
+          InflateChunk({input.data(), input.size()}, output, c.Declared, handsOver ? pieces.Sink() : platform::PieceSink{});
       EXPECT_TRUE(inflated.ReachedStreamEnd) << c.Declared << "/" << c.InputSize;
       EXPECT_EQ(pieces.Joined(inflated), Repetitive) << c.Declared << "/" << c.InputSize;
       EXPECT_EQ(output.Capacity(), c.Capacity) << c.Declared << "/" << c.InputSize << (handsOver ? ", pieces" : "");

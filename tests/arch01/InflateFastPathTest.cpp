@@ -24,7 +24,7 @@ struct Yield {
   bool operator==(const Yield&) const = default;
 };
 
-using Inflater = InflatedChunk (*)(std::span<const char>, platform::ByteBuffer&, std::uint32_t, const InflatedPieceSink&);
+using Inflater = InflatedChunk (*)(std::span<const char>, platform::ByteBuffer&, std::uint32_t, const platform::PieceSink&);
 
 Yield Inflate(Inflater inflate, const std::string& input, std::uint32_t declared) {
   platform::ByteBuffer output(0);
