@@ -90,7 +90,7 @@ const std::vector<Entry>& Container::Entries() {
 
 const Entry& Container::Find(std::string_view name) {
   const std::vector<Entry>& entries = Entries();
-  if (const auto index = IndexNamed(name); index && *index < entries.size()) return entries[*index];
+  if (const auto index = IndexNamed(name); index && *index < entries.size()) return entries[static_cast<std::size_t>(*index)];
   const auto last = std::find_if(entries.rbegin(), entries.rend(), [&](const Entry& entry) { return entry.Path == name; });
   if (last == entries.rend()) throw NotFound("not-found", std::string(name) + ": no such entry");
   return *last;
