@@ -8,17 +8,13 @@ namespace platform {
 class BinaryFile;
 
 // Bytes read from a file to be written to another, as BinaryFile::ReadBytes
-// gives them and BinaryFile::Write takes them. In the POSIX build a large run
-// is never copied into a buffer: the system writes it from the file's own
-// pages, which spares the copy that a read makes. A run of up to 8 MiB is
-// mapped and its pages brought in when it is read; a larger one stays in the
-// file, and its pages are brought in a window at a time when it is read and
-// again when it is written, so that memory does not follow its size. Either
-// way a read that fails does so when the run is read, before anything is
-// written. Such bytes stay as they were read also when this process creates
-// the same file anew: they are then read into memory of their own first. A
-// file cut shorter meanwhile by another process fails the write that takes
-// them, not the process.
+// gives them and BinaryFile::Write takes them. In the POSIX build a run of
+// more than 8 MiB is never copied into a buffer: it stays in the file, and
+// its pages are brought in a window at a time when it is read and again when
+// the system writes it from them, so that memory does not follow its size; a
+// read that fails does so when the run is read, before anything is written. Such bytes stay as they were read also when this
+// process creates the same file anew: they are then read into memory of their own first. A file cut shorter meanwhile by another
+// process fails the write that takes them, not the process.
 class FileBytes {
 public:
   explicit FileBytes(std::span<const char> read);

@@ -148,8 +148,8 @@ TEST(BinaryFile, ReadsSeeWhatThisProcessWritesToTheSameFile) {
 }
 
 TEST(BinaryFile, BytesReadForWritingStayAsReadWhenTheFileIsCreatedAgain) {
-  // Runs small and large (a large one may be mapped whole, the largest left
-  // in the file and written a window at a time), at a page boundary and off
+  // Runs small and large (the largest left in the file and written a window
+  // at a time), at a page boundary and off
   // it; then a file is created under a new name, or over the one read under
   // its own name, a hard link or a symbolic link, and the bytes are written
   // to it, then to another.
@@ -180,15 +180,15 @@ TEST(BinaryFile, BytesReadForWritingStayAsReadWhenTheFileIsCreatedAgain) {
 
 TEST(BinaryFile, BytesReadForWritingFailAsAReadWould) {
   // Beyond the end as the file was opened, and beyond its end after it was
-  // cut shorter since, inside a run mapped whole or inside a later window of
-  // one left in the file: the read fails, and no bytes are given.
+  // cut shorter since, inside a run read into the buffer or inside a later
+  // window of one left in the file: the read fails, and no bytes are given.
   struct Case {
     const char* What;
     std::size_t Opened, Cut, Count;
   };
   const Case cases[] = {
       {"beyond the end as opened", 200000, 200000, 300000},
-      {"cut shorter since, inside a run mapped whole", 600000, 200000, 300000},
+      {"cut shorter since, inside a run read into the buffer", 600000, 200000, 300000},
       {"cut shorter since, inside a later window", 10000000, 9500000, 9900000},
   };
   for (const auto& c : cases) {

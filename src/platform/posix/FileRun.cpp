@@ -47,23 +47,17 @@ std::vector<FileBytes::Run*>& FileBytes::Run::Alive() {
 
 std::unique_ptr<FileBytes::Run> FileBytes::Run::Of(int handle, dev_t device, ino_t inode, std::int64_t position,
                                                    std::size_t count, ByteBuffer& scratch) {
-  const bool mappedWhole = count <= MappedWholeUpTo;
-  std::optional<posix::MappedPages> whole = mappedWhole ? posix::MappedPages::Of(handle, position, count) : std::nullopt;
-  if (mappedWhole && !whole) return nullptr;
-  if (!mappedWhole) {
-    // Each window's pages are brought in and given up again: a read that
-    // fails does so now, before the caller writes anything.
-    ForEachWindowOf(handle, position, count, scratch, [](std::span<const char>) {});
-  }
-  std::unique_ptr<Run> run(new (std::nothrow) Run(handle, device, inode, position, count, std::move(whole)));
+  // Each window's pages are brought in and given up again: a read that fails
+  // does so now, before the caller writes anything.
+  ForEachWindowOf(handle, position, count, scratch, [](std::span<const char>) {});
+  std::unique_ptr<Run> run(new (std::nothrow) Run(handle, device, inode, position, count));
   if (!run) throw EOutOfMemory();
   Alive().push_back(run.get());
   return run;
 }
 
-FileBytes::Run::Run(int handle, dev_t device, ino_t inode, std::int64_t position, std::size_t count,
-                    std::optional<posix::MappedPages> whole)
-    : Handle(handle), Device(device), Inode(inode), Position(position), Count(count), whole_(std::move(whole)) {}
+FileBytes::Run::Run(int handle, dev_t device, ino_t inode, std::int64_t position, std::size_t count)
+    : Handle(handle), Device(device), Inode(inode), Position(position), Count(count) {}
 
 FileBytes::Run::~Run() {
   auto& alive = Alive();
@@ -72,7 +66,6 @@ FileBytes::Run::~Run() {
 
 std::optional<std::span<const char>> FileBytes::Run::Bytes() const {
   if (copy_) return std::span<const char>(copy_.get(), Count);
-  if (whole_) return whole_->Bytes();
   return std::nullopt;
 }
 
@@ -84,11 +77,9 @@ void FileBytes::Run::CopyAway() {
   if (copy_) return;
   std::unique_ptr<char[]> copy(new (std::nothrow) char[Count]);
   if (!copy) throw EOutOfMemory();
-  // Read again rather than copied from mapped pages, which this process
-  // never touches; the file is the same, not yet truncated.
+  // The file is the same, not yet truncated.
   posix::ReadExactlyAt(Handle, {copy.get(), Count}, Position);
   copy_ = std::move(copy);
-  whole_.reset();
 }
 
 void posix::CopyAwayRunsOf(const std::string& path) {

@@ -17,33 +17,24 @@
 namespace platform {
 
 // A run of a file's bytes to be written to another file without a copy
-// through this process's memory: what a large FileBytes holds. A run of up to
-// MappedWholeUpTo bytes is mapped whole and its pages brought in, once; a
-// larger one stays in the file, and its pages are brought in a window at a
-// time when it is read, to meet a read that fails then, and again when it is
-// written, so that memory does not follow its size. Every run alive is
-// known, so that the runs of a file about to be truncated can be read away
-// first. For a process that reads on one thread, from files that stay open
-// while their runs live.
+// through this process's memory: what a large FileBytes holds. It stays in
+// the file, and its pages are brought in a window at a time when it is read,
+// to meet a read that fails then, and again when it is written, so that
+// memory does not follow its size. Every run alive is known, so that the
+// runs of a file about to be truncated can be read away first. For a
+// process that reads on one thread, from files that stay open while their
+// runs live.
 struct FileBytes::Run {
-  // Up to this size a run is mapped whole: bringing a larger one's pages in
-  // twice costs about a sixth more than once.
-  static constexpr std::size_t MappedWholeUpTo = std::size_t{8} << 20;
-
   // The count bytes from position on of the file open as handle, which is
-  // the file (device, inode). For a larger run, a window that the system
-  // cannot map or bring in is read through scratch, which fails as a read of
-  // it would. None for a run to be mapped whole that the system cannot map
-  // or bring in (a read that fails, a file cut shorter, a system that cannot
-  // do it): the caller then reads it.
+  // the file (device, inode). A window that the system cannot map or bring
+  // in is read through scratch, which fails as a read of it would.
   static std::unique_ptr<Run> Of(int handle, dev_t device, ino_t inode, std::int64_t position, std::size_t count,
                                  ByteBuffer& scratch);
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
   ~Run();
 
-  // The bytes, while they are in memory: mapped whole, or read away; none
-  // for a run left in the file.
+  // The bytes, once read away; none while the run is left in the file.
   std::optional<std::span<const char>> Bytes() const;
   // Hands the bytes of a run left in the file to take a window at a time,
   // its pages mapped and brought in, or read through scratch where the
@@ -62,9 +53,8 @@ struct FileBytes::Run {
   const std::size_t Count;
 
 private:
-  Run(int handle, dev_t device, ino_t inode, std::int64_t position, std::size_t count, std::optional<posix::MappedPages> whole);
+  Run(int handle, dev_t device, ino_t inode, std::int64_t position, std::size_t count);
 
-  std::optional<posix::MappedPages> whole_;
   std::unique_ptr<char[]> copy_;
 };
 

@@ -140,19 +140,21 @@ void BinaryFile::Read(std::span<char> bytes) {
   }
 }
 
-// Runs at least this large are mapped rather than read (see FileBytes): 1 GiB
-// of entries of 16 KiB to 8 MiB written to new files took 0.30 s mapped and
-// 0.40 to 0.45 s read into a buffer, which costs one more copy of each byte.
-// Below, the calls that map a run cost more than its copy.
-constexpr std::size_t MapFrom = std::size_t{256} << 10;
+// Runs larger than this stay in the file and are written a window at a time
+// from its mapped pages (see FileBytes), so that memory does not follow their
+// size; smaller ones are read into the buffer. Mapping smaller runs whole
+// saved a copy on some machines, but on others the calls that map them and
+// bring their pages in cost more than the copy: 1 GiB of sounds of about
+// 0.5 MiB took 0.35 s read and 0.93 s mapped, against 0.40 s for cp -r, and
+// 1 GiB of entries of 1 KiB to 8 MiB 0.31 s read and 0.59 s mapped.
+constexpr std::size_t ReadUpTo = std::size_t{8} << 20;
 
 FileBytes BinaryFile::ReadBytes(ByteBuffer& buffer, std::size_t count) {
-  if (count >= MapFrom && ReadsAhead()) {
+  if (count > ReadUpTo && ReadsAhead()) {
     RequireRemaining(count);
-    if (auto run = FileBytes::Run::Of(handle_, reading_->Device, reading_->Inode, reading_->Position, count, buffer)) {
-      reading_->Position += static_cast<std::int64_t>(count);
-      return FileBytes(std::move(run));
-    }
+    auto run = FileBytes::Run::Of(handle_, reading_->Device, reading_->Inode, reading_->Position, count, buffer);
+    reading_->Position += static_cast<std::int64_t>(count);
+    return FileBytes(std::move(run));
   }
   return FileBytes(ReadInto(*this, buffer, count));
 }
