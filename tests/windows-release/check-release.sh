@@ -41,6 +41,17 @@ cd "$work"
 # the HTML engine, whose set-up would only cost time.
 export WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES='mscoree,mshtml='
 
+# A 64-bit prefix runs under Wine's 64-bit loader: Debian's wine command
+# takes the 32-bit loader wherever it is installed, also on a machine that
+# cannot run it.
+wine() {
+  if [[ ${WINEARCH:-} == win64 && -x /usr/lib/wine/wine64 ]]; then
+    WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 "$@"
+  else
+    command wine "$@"
+  fi
+}
+
 failures=0
 fail() {
   echo "FAIL: $*" >&2
