@@ -190,11 +190,12 @@ int main(int argc, char** argv) {
   WriteSeeds(folder / "fuzz_extract_sound_bank", SoundBankSeeds());
   const SampleStreams streams;
   WriteSeeds(folder / "fuzz_extract_arch_file", ArchSeeds(streams));
-  // dft reads all three formats: every container seed.
+  // dft and the library read all three formats: every container seed.
   std::vector<std::string> containers = BundleSeeds();
   for (const auto& more : {SoundBankSeeds(), ArchSeeds(streams)})
     containers.insert(containers.end(), more.begin(), more.end());
   WriteSeeds(folder / "fuzz_dft", containers);
+  WriteSeeds(folder / "fuzz_library", containers);
   const auto inflateSeeds = InflateSeeds(streams);
   WriteSeeds(folder / "fuzz_inflate_chunk", inflateSeeds);
   WriteSeeds(folder / "fuzz_inflate_differential", DifferentialSeeds(streams, inflateSeeds));

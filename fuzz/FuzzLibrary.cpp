@@ -1,0 +1,83 @@
+// Drives the library's public API on any bytes, read as each of the three
+// formats and as whatever format they are detected to have: every entry is
+// found by its index, then read in pieces, tested and read whole, each in a
+// pass of its own over the container. Whatever the bytes, every failure is
+// a dft::Error, the three passes agree, and nothing is written beside the
+// container.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dft/Container.h"
+#include "support/FuzzSandbox.h"
+
+namespace {
+
+// A short fingerprint of bytes, so that a pass keeps no entry's bytes.
+struct Fingerprint {
+  std::uint64_t Size = 0;
+  std::uint64_t Hash = 14695981039346656037u;
+
+  void Add(std::span<const char> bytes) {
+    Size += bytes.size();
+    for (const char byte : bytes)
+      Hash = (Hash ^ static_cast<unsigned char>(byte)) * 1099511628211u;
+  }
+  bool operator==(const Fingerprint&) const = default;
+};
+
+struct EntryRead {
+  Fingerprint Bytes;
+  std::size_t Problems = 0;
+};
+
+void ReadEverything(const std::string& path, std::optional<dft::ContainerFormat> format) {
+  std::vector<EntryRead> reads;
+  try {
+    dft::Container container = dft::Container::Open(path, format);
+    for (const dft::Entry& entry : container.Entries()) {
+      if (&container.Find("#" + std::to_string(entry.Index)) != &entry) FuzzFinding("#INDEX names another entry");
+      EntryRead read;
+      read.Problems = container.ReadInPieces(entry, [&](std::span<const char> piece) { read.Bytes.Add(piece); }).size();
+      reads.push_back(read);
+    }
+  } catch (const dft::Error&) {
+    return;
+  }
+  try {
+    dft::Container container = dft::Container::Open(path, format);
+    for (const dft::Entry& entry : container.Entries())
+      if (entry.Index >= reads.size() || container.Test(entry).size() != reads[entry.Index].Problems)
+        FuzzFinding("a test met other problems than a read in pieces");
+  } catch (const dft::Error&) {
+  }
+  try {
+    dft::Container container = dft::Container::Open(path, format);
+    for (const dft::Entry& entry : container.Entries()) {
+      Fingerprint whole;
+      try {
+        whole.Add(container.Read(entry));
+      } catch (const dft::Damaged& damaged) {
+        whole.Add(damaged.Data());
+      } catch (const dft::RefusedName&) {
+        continue;
+      } catch (const dft::UsageError&) {
+        continue;
+      }
+      if (entry.Index >= reads.size() || !(whole == reads[entry.Index].Bytes))
+        FuzzFinding("a whole read differs from the pieces");
+    }
+  } catch (const dft::Error&) {
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const FuzzSandbox sandbox("container", data, size);
+  for (const auto format : {std::optional<dft::ContainerFormat>{}, std::optional{dft::ContainerFormat::Arch01},
+                            std::optional{dft::ContainerFormat::Bundle}, std::optional{dft::ContainerFormat::Bank}})
+    ReadEverything(sandbox.ContainerPath(), format);
+  sandbox.RequireOnlyOutputWritten();
+  return 0;
+}
