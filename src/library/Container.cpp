@@ -34,14 +34,14 @@ struct Container::State {
   std::uint64_t FileSize = 0;
   // The walk that entries' bytes are read through, and the index of the
   // entry it last met; it only goes forward, so an entry before that one is
-  // read through a walk opened afresh.
+  // read through a walk opened afresh. None once the listing took it.
   std::unique_ptr<ContainerWalk> Reading;
   std::optional<std::uint64_t> LastMet;
   std::optional<std::vector<Entry>> Listed;
 
   // The reading walk, standing at the entry of the index.
   ContainerWalk& WalkAt(std::uint64_t index) {
-    if (LastMet && *LastMet >= index) {
+    if (!Reading || (LastMet && *LastMet >= index)) {
       Reading = OpenWalk(Path, Format, Path);
       LastMet.reset();
     }
@@ -76,7 +76,10 @@ std::uint64_t Container::FileSize() const { return state_->FileSize; }
 const std::vector<Entry>& Container::Entries() {
   if (!state_->Listed) {
     AsErrors([&] {
-      const auto walk = OpenWalk(state_->Path, state_->Format, state_->Path);
+      // The walk Open made, while nothing was read through it, so that the
+      // tables are not read twice.
+      const auto walk =
+          state_->Reading && !state_->LastMet ? std::move(state_->Reading) : OpenWalk(state_->Path, state_->Format, state_->Path);
       std::vector<Entry> entries;
       while (auto entry = walk->Next()) {
         if (entry->Problems.empty()) walk->Measure(*entry);
