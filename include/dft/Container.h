@@ -12,13 +12,11 @@
 #include "dft/Api.h"
 #include "dft/ContainerFormat.h"
 #include "dft/Entry.h"
+#include "dft/EntryReader.h"
 #include "dft/Error.h"
 #include "dft/Problem.h"
 
 namespace dft {
-
-// Takes an entry's bytes, a piece at a time, in order.
-using PieceSink = std::function<void(std::span<const char>)>;
 
 // An .arch01 archive, a .bndl bundle or a sound bank, open for reading: its
 // entries as values and their bytes exactly as extraction writes them (a
@@ -63,6 +61,11 @@ public:
   // skips, hands over nothing. Raises CannotOpen when the file can no
   // longer be read, and whatever take raises.
   std::vector<Problem> ReadInPieces(const Entry& entry, const PieceSink& take);
+
+  // A reader that pulls the bytes ReadInPieces hands over, in pieces of the
+  // caller's size. Until it is closed or has ended, the Container serves it
+  // alone.
+  EntryReader OpenEntry(const Entry& entry);
 
   // The entry's bytes, all at once, for entries that fit in memory. Raises
   // RefusedName for an entry whose name extraction refuses, Damaged (with

@@ -51,6 +51,27 @@ struct Container::State {
     }
     throw EUnreadableContainer("not-found", "#" + std::to_string(index) + ": no such entry");
   }
+
+  // Forgets the reading walk, which stands where no entry begins once a
+  // reading stopped before its end.
+  void ForgetReading() {
+    Reading.reset();
+    LastMet.reset();
+  }
+
+  std::vector<Problem> ReadInPieces(const Entry& entry, const PieceSink& take) {
+    if (!entry.Problems.empty()) return entry.Problems;
+    try {
+      return AsErrors([&] {
+        std::vector<Problem> met;
+        WalkAt(entry.Index).ReadContent(take, [&](const Problem& problem) { met.push_back(problem); });
+        return met;
+      });
+    } catch (...) {
+      ForgetReading();
+      throw;
+    }
+  }
 };
 
 Container::Container(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -100,12 +121,12 @@ const Entry& Container::Find(std::string_view name) {
 }
 
 std::vector<Problem> Container::ReadInPieces(const Entry& entry, const PieceSink& take) {
-  if (!entry.Problems.empty()) return entry.Problems;
-  return AsErrors([&] {
-    std::vector<Problem> met;
-    state_->WalkAt(entry.Index).ReadContent(take, [&](const Problem& problem) { met.push_back(problem); });
-    return met;
-  });
+  return state_->ReadInPieces(entry, take);
+}
+
+EntryReader Container::OpenEntry(const Entry& entry) {
+  State* state = state_.get();
+  return EntryReader([state, entry](const PieceSink& take) { return state->ReadInPieces(entry, take); });
 }
 
 std::string Container::Read(const Entry& entry) {

@@ -54,6 +54,17 @@ const FormatCase Formats[] = {
      {{"voices.dat0.wav", dft::EntryKind::Sound, WaveFile(Voice)}, {"voices.dat1.wav", dft::EntryKind::Sound, WaveFile(Voice)}}},
 };
 
+// The entry's bytes pulled through a reader in pieces of an odd size.
+std::string Pulled(dft::Container& container, const dft::Entry& entry) {
+  dft::EntryReader reader = container.OpenEntry(entry);
+  std::string bytes;
+  char buffer[7001];
+  while (const std::size_t count = reader.Read(buffer))
+    bytes.append(buffer, count);
+  EXPECT_EQ(reader.Read(buffer), 0u);
+  return bytes;
+}
+
 TEST(Container, EachFormatIsWalkedAndReadAsExtractionWritesIt) {
   for (const auto& [file, bytes, format, expected] : Formats) {
     const TempFolder folder;
@@ -84,6 +95,7 @@ TEST(Container, EachFormatIsWalkedAndReadAsExtractionWritesIt) {
                       .empty());
       EXPECT_EQ(pieces, expected[i].Bytes) << file << " " << expected[i].Path;
       EXPECT_LE(largestPiece, std::size_t{1} << 20) << file << " " << expected[i].Path;
+      EXPECT_EQ(Pulled(container, entry), expected[i].Bytes) << file << " " << expected[i].Path;
       EXPECT_TRUE(container.Test(entry).empty()) << file << " " << expected[i].Path;
       EXPECT_EQ(&container.Find(expected[i].Path), &entry) << file;
       EXPECT_EQ(&container.Find("#" + std::to_string(i)), &entry) << file;
@@ -155,6 +167,16 @@ TEST(Container, FaultsAreProblemsAndReadsRaiseTheirKind) {
     EXPECT_EQ(std::string(error.what()), "d/broken: " + brokenProblems[0].Message);
   }
 
+  {
+    dft::EntryReader reader = arch.OpenEntry(broken);
+    std::string pulled(5000, '\0');
+    pulled.resize(reader.Read(pulled));
+    EXPECT_EQ(pulled, Noise.substr(0, 3000));
+    EXPECT_EQ(reader.Read(pulled), 0u);
+    ASSERT_EQ(reader.Problems().size(), 1u);
+    EXPECT_EQ(reader.Problems()[0].Code, "damaged-chunk");
+  }
+
   EXPECT_THROW(arch.Read(arch.Find("d/old.bin")), dft::UsageError);
   // A declared size that differs is a warning: the bytes are all there.
   const dft::Entry& warned = arch.Find("d/w");
@@ -173,6 +195,28 @@ TEST(Container, FaultsAreProblemsAndReadsRaiseTheirKind) {
   ASSERT_EQ(cut.Test(last).size(), 1u);
   EXPECT_EQ(cut.Test(last)[0].Code, "cut-short");
   EXPECT_THROW(cut.Read(last), dft::Damaged);
+}
+
+// A reader closed halfway through an entry leaves the container to read
+// every entry again, the one it stopped in and those after it.
+TEST(Container, AReaderClosedHalfwayLeavesTheContainerReadable) {
+  const FormatCase& archive = Formats[0];
+  const TempFolder folder;
+  MakeTree(folder.Path(), {{archive.File, archive.Bytes}});
+  dft::Container container = dft::Container::Open((folder / archive.File).string());
+  const dft::Entry& noise = container.Find("text/noise.bin");
+  {
+    dft::EntryReader reader = container.OpenEntry(noise);
+    char head[10];
+    ASSERT_EQ(reader.Read(head), sizeof head);
+    EXPECT_EQ(std::string(head, sizeof head), Noise.substr(0, sizeof head));
+    reader.Close();
+    EXPECT_EQ(reader.Read(head), 0u);
+  }
+  // An untouched reader costs nothing and reads nothing.
+  { const dft::EntryReader unread = container.OpenEntry(container.Entries()[0]); }
+  for (const dft::Entry& entry : container.Entries())
+    EXPECT_EQ(Pulled(container, entry), archive.Entries[entry.Index].Bytes) << entry.Index;
 }
 
 // Every kind is an Error, and every Error a std::exception.
