@@ -79,13 +79,13 @@ private:
 // Reads the entries to print through one walk as long as they come in the
 // container's order, and through a fresh one when an entry lies behind:
 // bundles and banks are read front to back.
-class EntryReader {
+class ForwardReading {
 public:
-  EntryReader(const Command& command, const std::string& container) : command_(command), container_(container) {}
+  ForwardReading(const Command& command, const std::string& container) : command_(command), container_(container) {}
 
-  void Read(const Entry& chosen, const platform::PieceSink& take, const ProblemSink& note) {
+  void Read(const Entry& chosen, const PieceSink& take, const ProblemSink& note) {
     if (!walk_ || !lastIndex_ || *lastIndex_ >= chosen.Index) {
-      walk_ = OpenContainer(container_, command_.Format);
+      walk_.emplace(OpenContainer(container_, command_.Format));
       lastIndex_.reset();
     }
     while (const auto entry = walk_->Next()) {
@@ -99,7 +99,7 @@ public:
 private:
   const Command& command_;
   const std::string& container_;
-  std::unique_ptr<ContainerWalk> walk_;
+  std::optional<Walk> walk_;
   std::optional<std::uint64_t> lastIndex_; // of the entry the walk met last
 };
 
@@ -138,7 +138,7 @@ public:
 private:
   const std::string& container_;
   Output& output_;
-  EntryReader reader_;
+  ForwardReading reader_;
 };
 
 } // namespace
@@ -154,8 +154,8 @@ Outcome RunCat(const Command& command, Output& output) {
                          [pattern = PathPattern(name, letterCase)](const std::string& path) { return pattern.Matches(path); });
     if (!command.Includes.empty()) names.emplace_back([&](const std::string& path) { return included.Takes(path); });
     // One walk finds what every name stands for.
-    const auto walk = OpenContainer(container, command.Format);
-    while (const auto entry = walk->Next()) {
+    Walk walk = OpenContainer(container, command.Format);
+    while (const auto entry = walk.Next()) {
       if (entry->Path && !kept.Takes(*entry->Path)) continue;
       for (NameFound& name : names)
         name.Meet(*entry);

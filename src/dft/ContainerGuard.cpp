@@ -2,17 +2,17 @@
 
 #include <new>
 
+#include "dft/Error.h"
 #include "dft/JsonFormat.h"
 #include "dft/StandardInput.h"
 #include "dft/TextFormat.h"
-#include "library/UnreadableContainer.h"
-#include "platform/Files.h"
+#include "failures/UnreadableContainer.h"
 
 namespace dft {
 
-std::unique_ptr<ContainerWalk> OpenContainer(const std::string& container, std::optional<ContainerFormat> format) {
+Walk OpenContainer(const std::string& container, std::optional<ContainerFormat> format) {
   const std::string& path = container == StandardInputName ? StandardInputPath() : container;
-  return OpenDetected(path, format, container);
+  return Walk::Open(path, format, container);
 }
 
 namespace {
@@ -22,6 +22,10 @@ Outcome Guarded(Output& output, const std::string& container, bool failuresAsJso
   std::string message, code;
   try {
     return work();
+  } catch (const Error& failure) {
+    if (output.WriteFailed()) throw;
+    message = failure.what();
+    code = failure.Code();
   } catch (const Exception& failure) {
     if (output.WriteFailed()) throw;
     message = FailureWords(failure);

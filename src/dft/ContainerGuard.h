@@ -8,17 +8,16 @@
 #include "dft/Command.h"
 #include "dft/Output.h"
 #include "dft/Tally.h"
-#include "library/ContainerWalk.h"
+#include "dft/Walk.h"
 
 namespace dft {
 
 // How a command meets each container it was given.
 
-// Opens the container at path for a walk: as the format given, or as the
-// format it is detected to have. Raises EUnreadableContainer when it is not
-// an existing file or its format cannot be told, and what OpenWalk raises.
-// A container given as "-" is standard input, copied to a temporary file.
-std::unique_ptr<ContainerWalk> OpenContainer(const std::string& container, std::optional<ContainerFormat> format);
+// Opens the container for a walk: as the format given, or as the format it
+// is detected to have (see Walk::Open). A container given as "-" is
+// standard input, copied to a temporary file.
+Walk OpenContainer(const std::string& container, std::optional<ContainerFormat> format);
 
 // Runs a command's work on each of its containers in turn, each inside the
 // guard that catches failures: a failure is reported as "dft: CONTAINER:

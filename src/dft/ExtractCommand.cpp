@@ -12,9 +12,9 @@
 #include "dft/ProgressLine.h"
 #include "dft/Selection.h"
 #include "dft/TextFormat.h"
+#include "failures/UnreadableContainer.h"
 #include "frontend/FolderRule.h"
 #include "library/ProblemsMet.h"
-#include "library/UnreadableContainer.h"
 #include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/OutputFolder.h"
@@ -50,7 +50,7 @@ enum class ContainerEnd {
 // One container's extraction, entry by entry.
 class ContainerExtraction {
 public:
-  ContainerExtraction(Run& run, const std::string& container, ContainerWalk& walk, std::string below)
+  ContainerExtraction(Run& run, const std::string& container, Walk& walk, std::string below)
       : run_(run), container_(container), walk_(walk), tree_(run.Folder, std::move(below)) {}
 
   // Extracts every entry taken, until the end of the walk, a file that
@@ -125,7 +125,7 @@ private:
         file.emplace(std::move(*created));
       } else {
         // The name is taken: it may be the container's own, under any name.
-        if (walk_.File().IsSameFileAs(tree_.PathOf(place))) return Refused(entry, problems::WouldOverwriteContainer());
+        if (walk_.IsContainer(tree_.PathOf(place))) return Refused(entry, problems::WouldOverwriteContainer());
         file.emplace(tree_.CreateReplacing(place));
       }
     } catch (const Exception& failure) {
@@ -175,7 +175,7 @@ private:
 
   Run& run_;
   const std::string& container_;
-  ContainerWalk& walk_;
+  Walk& walk_;
   OutputTree tree_;
   ExtractTally tally_;
   ContainerEnd end_ = ContainerEnd::Walked;
@@ -183,11 +183,11 @@ private:
 
 Outcome ExtractContainer(Run& run, const std::string& container) {
   if (platform::InterruptRequested()) throw Interrupted{};
-  const auto walk = OpenContainer(container, run.Asked.Format);
+  Walk walk = OpenContainer(container, run.Asked.Format);
   // A container that cannot be read takes no folder.
   std::string below = run.Asked.FolderPerContainer ? run.Folders.Claim(container) : std::string();
-  if (run.Progress) run.Progress->Begin(container, walk->Size(), run.Position);
-  ContainerExtraction extraction(run, container, *walk, std::move(below));
+  if (run.Progress) run.Progress->Begin(container, walk.Size(), run.Position);
+  ContainerExtraction extraction(run, container, walk, std::move(below));
   const ContainerEnd end = extraction.ExtractAll();
   // After an interrupt, the summary tells how far the container came.
   if (run.Asked.Verbose) run.Messages.ErrorLine(ExtractSummaryLine(container, extraction.Counts()));

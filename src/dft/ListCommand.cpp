@@ -19,7 +19,7 @@ struct RunListing {
 };
 
 Outcome ListContainer(const Command& command, const std::string& container, Selection& chosen, RunListing& run, Output& output) {
-  const auto walk = OpenContainer(container, command.Format);
+  Walk walk = OpenContainer(container, command.Format);
   const ListingStyle style{.Long = command.Long, .HumanReadable = command.HumanReadable};
   if (!command.Json && command.Containers.size() > 1) {
     // As ls does for several folders: an empty line between the listings.
@@ -30,10 +30,10 @@ Outcome ListContainer(const Command& command, const std::string& container, Sele
   if (!command.Json) output.Line(ListingHeader(style));
   Tally tally;
   ListingTotals totals;
-  while (auto entry = walk->Next()) {
+  while (auto entry = walk.Next()) {
     if (!chosen.Meets(*entry)) continue;
     tally.BeginEntry();
-    if (entry->Problems.empty()) walk->Measure(*entry);
+    if (entry->Problems.empty()) walk.Measure(*entry);
     totals.Add(*entry);
     // An entry without a name is listed too, by its index.
     output.Line(command.Json ? EntryJson(container, *entry) : ListingLine(*entry, style));
@@ -48,7 +48,7 @@ Outcome ListContainer(const Command& command, const std::string& container, Sele
     }
   }
   if (command.Json) {
-    output.Line(ContainerJson(container, walk->Format(), walk->Size(), totals));
+    output.Line(ContainerJson(container, walk.Format(), walk.Size(), totals));
   } else {
     output.Line(ListingTotalsLine(totals, 1, style));
   }

@@ -10,7 +10,7 @@
 #include "dft/ListCommand.h"
 #include "dft/TestCommand.h"
 #include "failures/Failures.h"
-#include "library/UnreadableContainer.h"
+#include "failures/UnreadableContainer.h"
 #include "platform/Process.h"
 
 namespace dft {

@@ -74,14 +74,14 @@ struct TestRun {
 Outcome TestContainer(TestRun& run, const std::string& container) {
   const Command& command = run.Asked;
   Output& output = run.Out;
-  const auto walk = OpenContainer(container, command.Format);
+  Walk walk = OpenContainer(container, command.Format);
   // A container that cannot be read takes no folder, as in extraction.
   const std::string folder = run.Sums && command.FolderPerContainer ? run.Folders.Claim(container) : std::string();
-  if (run.Progress) run.Progress->Begin(container, walk->Size(), run.Position);
+  if (run.Progress) run.Progress->Begin(container, walk.Size(), run.Position);
   Tally tally;
   ListingTotals totals; // as the layout tells them, without decoding
-  while (const auto entry = walk->Next()) {
-    if (run.Progress && run.Progress->DueAtEntry(*entry)) run.Progress->Show(walk->Position());
+  while (const auto entry = walk.Next()) {
+    if (run.Progress && run.Progress->DueAtEntry(*entry)) run.Progress->Show(walk.Position());
     if (!run.Chosen.Meets(*entry)) continue;
     tally.BeginEntry();
     totals.Add(*entry);
@@ -101,10 +101,10 @@ Outcome TestContainer(TestRun& run, const std::string& container) {
     // The bytes are decoded and dropped: a check needs no more memory than
     // extraction, and keeps none of them.
     if (entry->Problems.empty()) {
-      walk->ReadContent(
+      walk.ReadContent(
           [&](std::span<const char> bytes) {
             checksum.Add(bytes);
-            if (run.Progress && run.Progress->DueAfter(bytes.size())) run.Progress->Show(walk->Position());
+            if (run.Progress && run.Progress->DueAfter(bytes.size())) run.Progress->Show(walk.Position());
           },
           report);
     }
@@ -112,7 +112,7 @@ Outcome TestContainer(TestRun& run, const std::string& container) {
   }
   run.Total.Add(tally);
   if (command.Json) {
-    output.Line(ContainerJson(container, walk->Format(), walk->Size(), totals));
+    output.Line(ContainerJson(container, walk.Format(), walk.Size(), totals));
     output.Line(SummaryJson(container, tally));
   } else {
     run.Summary(SummaryLine(container, tally));

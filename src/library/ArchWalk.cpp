@@ -1,8 +1,8 @@
 #include "library/ArchWalk.h"
 
 #include "arch01/ChunkedContent.h"
+#include "failures/UnreadableContainer.h"
 #include "library/ProblemsMet.h"
-#include "library/UnreadableContainer.h"
 #include "platform/Paths.h"
 
 namespace dft {

@@ -1,8 +1,8 @@
 #include "library/BankWalk.h"
 
-#include "library/ContainerName.h"
+#include "failures/UnreadableContainer.h"
 #include "library/ProblemsMet.h"
-#include "library/UnreadableContainer.h"
+#include "platform/Paths.h"
 
 namespace dft {
 
@@ -24,7 +24,7 @@ SoundFacts FactsOf(const SoundEntry& sound) {
 } // namespace
 
 BankWalk::BankWalk(const std::string& path, const std::string& name)
-    : reader_(path), bankName_(ContainerFileName(name)), buffer_(InitialBufferCapacity) {
+    : reader_(path), bankName_(platform::FileNamePart(name)), buffer_(InitialBufferCapacity) {
   if (reader_.Header().FirstEntryOffset > INT32_MAX) {
     throw EUnreadableContainer("not a sound bank: its first sound lies at or beyond 2 GiB");
   }

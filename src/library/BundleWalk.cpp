@@ -1,7 +1,7 @@
 #include "library/BundleWalk.h"
 
+#include "failures/UnreadableContainer.h"
 #include "library/ProblemsMet.h"
-#include "library/UnreadableContainer.h"
 #include "platform/Paths.h"
 
 namespace dft {

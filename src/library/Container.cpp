@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "failures/UnreadableContainer.h"
 #include "library/ContainerWalk.h"
 #include "library/RaisedErrors.h"
-#include "library/UnreadableContainer.h"
 
 namespace dft {
 

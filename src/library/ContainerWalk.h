@@ -7,18 +7,16 @@
 
 #include "dft/ContainerFormat.h"
 #include "dft/Entry.h"
+#include "dft/Walk.h"
 #include "platform/Files.h"
 #include "platform/Reading.h"
 
 namespace dft {
 
-// A walk over a container's entries in its own order, the same for every
-// format: an adapter over that format's reader. Each entry comes as a value;
+// What each format gives the library: a walk over a container's entries in
+// its own order, an adapter over that format's reader, behind dft::Walk. Each entry comes as a value;
 // its bytes are pulled through the walk. Nothing is printed; failed file
 // operations raise.
-
-// Hears of each problem met while an entry is read.
-using ProblemSink = std::function<void(const Problem&)>;
 
 class ContainerWalk {
 public:

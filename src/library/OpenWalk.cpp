@@ -1,9 +1,9 @@
+#include "failures/UnreadableContainer.h"
 #include "library/ArchWalk.h"
 #include "library/BankWalk.h"
 #include "library/BundleWalk.h"
 #include "library/ContainerWalk.h"
 #include "library/FormatDetection.h"
-#include "library/UnreadableContainer.h"
 #include "platform/Files.h"
 
 namespace dft {

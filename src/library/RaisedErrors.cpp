@@ -1,6 +1,6 @@
 #include "library/RaisedErrors.h"
 
-#include "library/UnreadableContainer.h"
+#include "failures/UnreadableContainer.h"
 
 namespace dft {
 
@@ -8,7 +8,6 @@ void RaiseAsError(const Exception& failure) {
   const std::string code = FailureCode(failure);
   const std::string words = FailureWords(failure);
   if (code == "not-this-format" || code == "unknown-format") throw NotThisFormat(code, words);
-  if (code == "folder-taken") throw WriteFailed(code, words);
   if (code == "not-found") throw NotFound(code, words);
   if (code == "not-a-file" || code == "io" || code == "cut-short") throw CannotOpen(code, words);
   throw Error(code, words);

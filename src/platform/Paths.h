@@ -15,6 +15,10 @@ extern const std::string_view CurrentFolder;
 // Everything up to and including the last folder separator; empty when none.
 std::string_view FolderPart(std::string_view path);
 
+// What follows the folder part, and the last "/" in it, which separates
+// folders on every system the tools run on: the file's own name.
+std::string_view FileNamePart(std::string_view path);
+
 // From the last "." to the end, dot included, when no separator follows it;
 // empty otherwise.
 std::string_view Extension(std::string_view path);

@@ -31,8 +31,10 @@ diff -u - <(cd "$prefix" && find . -type f | sed "s|^./$libdir/|./LIB/|; s|dftTa
 ./include/dft/Container.h
 ./include/dft/ContainerFormat.h
 ./include/dft/Entry.h
+./include/dft/EntryReader.h
 ./include/dft/Error.h
 ./include/dft/Problem.h
+./include/dft/Walk.h
 ./share/bash-completion/completions/dft
 ./share/bash-completion/completions/miskan
 ./share/bash-completion/completions/tobrel

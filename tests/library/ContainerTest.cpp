@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dft/Container.h"
+#include "dft/Walk.h"
 #include "support/FileTree.h"
 #include "support/TempFolder.h"
 #include "writers/ArchWriter.h"
@@ -102,6 +103,34 @@ TEST(Container, EachFormatIsWalkedAndReadAsExtractionWritesIt) {
     }
     // Given, the format wins over detection.
     EXPECT_EQ(dft::Container::Open(path, format).Entries().size(), expected.size()) << file;
+  }
+}
+
+// One pass: each entry read when the walk meets it, as extraction writes it;
+// what the caller's function raises comes out as it was raised.
+TEST(Walk, EachEntryIsReadWhereTheWalkMeetsIt) {
+  struct Raised {};
+  for (const auto& [file, bytes, format, expected] : Formats) {
+    const TempFolder folder;
+    MakeTree(folder.Path(), {{file, bytes}});
+    dft::Walk walk = dft::Walk::Open((folder / file).string());
+    EXPECT_EQ(walk.Format(), format) << file;
+    std::size_t count = 0;
+    while (auto entry = walk.Next()) {
+      ASSERT_LT(count, expected.size()) << file;
+      EXPECT_EQ(entry->Path, expected[count].Path) << file;
+      std::string read;
+      walk.ReadContent([&](std::span<const char> piece) { read.append(piece.data(), piece.size()); },
+                       [&](const dft::Problem& problem) { ADD_FAILURE() << file << ": " << problem.Message; });
+      EXPECT_EQ(read, expected[count].Bytes) << file << " " << expected[count].Path;
+      ++count;
+    }
+    EXPECT_EQ(count, expected.size()) << file;
+    EXPECT_EQ(walk.Position(), bytes.size()) << file;
+
+    dft::Walk again = dft::Walk::Open((folder / file).string());
+    ASSERT_TRUE(again.Next());
+    EXPECT_THROW(again.ReadContent([](std::span<const char>) { throw Raised{}; }, {}), Raised) << file;
   }
 }
 

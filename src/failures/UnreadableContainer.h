@@ -6,10 +6,9 @@
 
 namespace dft {
 
-// A container that dft cannot read as entries at all: not an existing file,
+// A container that cannot be read as entries at all: not an existing file,
 // a format that cannot be told, or a beginning that contradicts the format it
-// was taken for; or one that extract may not write, as its folder is another
-// container's.
+// was taken for; or an entry asked for that it does not hold.
 class EUnreadableContainer : public Exception {
 public:
   // A beginning that contradicts the format: code "not-this-format".
@@ -31,8 +30,8 @@ private:
 std::string FailureWords(const Exception& failure);
 
 // The stable word for scripts of what a failure says: an unreadable
-// container's code ("not-a-file", "unknown-format", "not-this-format", and
-// for extract "folder-taken"),
+// container's code ("not-a-file", "unknown-format", "not-this-format",
+// "not-found"),
 // "cut-short" for a read beyond the end of the file, "io" for any other
 // failed file operation, "out-of-memory", and "failed" for anything else.
 std::string FailureCode(const Exception& failure);

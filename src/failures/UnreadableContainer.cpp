@@ -1,4 +1,4 @@
-#include "library/UnreadableContainer.h"
+#include "failures/UnreadableContainer.h"
 
 namespace dft {
 
