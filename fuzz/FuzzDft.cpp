@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dft/Output.h"
-#include "dft/RunDft.h"
+#include "commands/Output.h"
+#include "commands/RunDft.h"
 #include "support/FuzzSandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,3 +1,3 @@
-#include "dft/RunDft.h"
+#include "commands/RunDft.h"
 
 int main(int argc, char** argv) { dft::RunDftProgram(argc, argv); }

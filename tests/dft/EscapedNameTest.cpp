@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dft/EscapedName.h"
+#include "commands/EscapedName.h"
 
 // How names appear in dft's text: every byte that a terminal obeys, that
 // breaks the line or that reorders the text is escaped; every other

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dft/ProgressText.h"
+#include "commands/ProgressText.h"
 
 // The words of dft extract's progress line: figures for people, and a line
 // that always fits its terminal.

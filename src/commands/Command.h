@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/Digest.h"
+#include "dft/ContainerFormat.h"
+
+namespace dft {
+
+// A command as the command line gives it.
+struct Command {
+  enum class Name { List, Test, Cat, Extract };
+  Name What = Name::List;
+  bool Json = false;
+  std::optional<ContainerFormat> Format; // given with --format: wins over detection
+  std::vector<std::string> Containers;   // cat: exactly one
+  std::vector<std::string> Entries;      // cat: the paths, #indexes or patterns to print, in order
+  // The patterns that choose entries, for every command; cat prints what the
+  // includes take after the entries named.
+  std::vector<std::string> Includes, Excludes;
+  bool IgnoreCase = false; // the patterns ignore the case of the letters A to Z
+  // list, test, extract: with --recursive, a folder given stands for the
+  // containers below it; with --name, those whose name matches a pattern.
+  bool Recursive = false;
+  std::vector<std::string> Names;
+
+  // list: -l, the columns a person rarely needs too; -h, sizes as ls -h
+  // writes them
+  bool Long = false;
+  bool HumanReadable = false;
+
+  // test: with --manifest, the checksum of a line per file extraction writes
+  std::optional<DigestKind> Manifest;
+
+  // extract
+  std::string OutputFolder; // as given with -o; empty for the current folder
+  bool SkipExisting = false;
+  bool FolderPerContainer = false; // also test's, for the manifest's paths
+  bool FollowLinks = false;        // symbolic links below the output folder are followed
+  bool DiscardDamaged = false;     // a damaged entry leaves no file
+  std::optional<bool> Progress;    // given with --progress or --no-progress
+  bool Verbose = false;
+};
+
+} // namespace dft

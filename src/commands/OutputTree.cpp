@@ -1,0 +1,25 @@
+#include "commands/OutputTree.h"
+
+namespace dft {
+
+bool OutputTree::MakeFolders(const Placement& place) {
+  // An archive's file name may hold folders of its own, which the tools do
+  // not make: they are looked at all the same.
+  return folder_.MakeFolders(below_ + place.Folder, below_ + place.File);
+}
+
+// failed_ is set ahead of each call and cleared after it, so that a call that
+// raises leaves it set.
+void EntryFile::Write(std::span<const char> bytes) {
+  failed_ = true;
+  file_.Write(bytes);
+  failed_ = false;
+}
+
+void EntryFile::Commit() {
+  failed_ = true;
+  file_.Commit();
+  failed_ = false;
+}
+
+} // namespace dft
