@@ -14,6 +14,7 @@
 #include "dft/Entry.h"
 #include "dft/EntryReader.h"
 #include "dft/Error.h"
+#include "dft/Extractor.h"
 #include "dft/Problem.h"
 
 namespace dft {
@@ -77,6 +78,13 @@ public:
   // The entry's problems, its own and those met reading its bytes, which
   // are decoded and dropped; empty for an intact entry.
   std::vector<Problem> Test(const Entry& entry);
+
+  // Writes the entries the options take to files below their destination,
+  // as dft extract writes them (see Extractor), through a walk of its own;
+  // events hears of each entry, its problems and its progress, and may
+  // cancel. Raises CannotOpen when the file can no longer be read.
+  ExtractResult Extract(const ExtractOptions& options, ExtractEvents& events);
+  ExtractResult Extract(const ExtractOptions& options);
 
 private:
   struct State;

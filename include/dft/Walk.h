@@ -64,7 +64,6 @@ public:
   bool IsContainer(const std::string& path) const;
 
 private:
-  friend class Extractor;
   struct State;
   explicit Walk(std::unique_ptr<State> state);
 

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "commands/ContainerGuard.h"
-#include "commands/Selection.h"
 #include "commands/TextFormat.h"
+#include "commands/UnmatchedIncludes.h"
 
 namespace dft {
 
@@ -144,14 +144,14 @@ private:
 } // namespace
 
 Outcome RunCat(const Command& command, Output& output) {
-  const PathPattern::LetterCase letterCase = LetterCaseOf(command.IgnoreCase);
-  Selection included(command.Includes, {}, letterCase);
-  Selection kept({}, command.Excludes, letterCase);
+  Selection included(command.Includes, {}, command.IgnoreCase);
+  Selection kept({}, command.Excludes, command.IgnoreCase);
   const Outcome outcome = ForEachContainer(command, output, false, [&](const std::string& container) {
     std::vector<NameFound> names;
     for (const std::string& name : command.Entries)
-      names.emplace_back(name,
-                         [pattern = PathPattern(name, letterCase)](const std::string& path) { return pattern.Matches(path); });
+      names.emplace_back(
+          name, [pattern = std::make_shared<Selection>(std::vector{name}, std::vector<std::string>{}, command.IgnoreCase)](
+                    const std::string& path) { return pattern->Takes(path); });
     if (!command.Includes.empty()) names.emplace_back([&](const std::string& path) { return included.Takes(path); });
     // One walk finds what every name stands for.
     Walk walk = OpenContainer(container, command.Format);

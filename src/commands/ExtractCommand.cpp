@@ -7,17 +7,13 @@
 #include "commands/ContainerFolders.h"
 #include "commands/ContainerGuard.h"
 #include "commands/EscapedName.h"
-#include "commands/ExtractTally.h"
-#include "commands/OutputTree.h"
 #include "commands/ProgressLine.h"
-#include "commands/Selection.h"
 #include "commands/TextFormat.h"
-#include "failures/UnreadableContainer.h"
+#include "commands/UnmatchedIncludes.h"
+#include "dft/Extractor.h"
 #include "frontend/FolderRule.h"
-#include "library/ProblemsMet.h"
 #include "platform/Files.h"
 #include "platform/Interrupts.h"
-#include "platform/OutputFolder.h"
 #include "platform/Paths.h"
 
 namespace dft {
@@ -27,174 +23,67 @@ namespace {
 // What the whole run shares.
 struct Run {
   const Command& Asked;
-  platform::OutputFolder& Folder;
+  Extractor& Writer;
   ContainerFolders Folders; // with --into-folder-per-container
-  Selection Chosen;
   ProgressLine* Progress;   // none when no progress is shown
   std::size_t Position = 0; // of the container under way in the run, from 1
   Output& Messages;
 };
 
-// Thrown where an interrupt is taken inside a walk's reading, to leave it at
-// once; the extraction around it stops there. It is no failure: nothing
+// Thrown when an interrupt stopped a container's extraction, or came
+// between two containers: the run stops there. It is no failure: nothing
 // failed, and no guard is to report it.
 struct Interrupted {};
 
-// How a container's extraction ends.
-enum class ContainerEnd {
-  Walked,      // every entry met
-  WriteFailed, // a file that could not be written
-  Interrupted, // an interrupt came
-};
-
-// One container's extraction, entry by entry.
-class ContainerExtraction {
+// What dft extract says, and shows, of one container's extraction.
+class ExtractMessages final : public ExtractEvents {
 public:
-  ContainerExtraction(Run& run, const std::string& container, Walk& walk, std::string below)
-      : run_(run), container_(container), walk_(walk), tree_(run.Folder, std::move(below)) {}
+  ExtractMessages(Run& run, const std::string& container, Walk& walk) : run_(run), container_(container), walk_(walk) {}
 
-  // Extracts every entry taken, until the end of the walk, a file that
-  // cannot be written, or an interrupt.
-  ContainerEnd ExtractAll() {
-    while (auto entry = walk_.Next()) {
-      if (run_.Progress && run_.Progress->DueAtEntry(*entry)) run_.Progress->Show(walk_.Position());
-      // An entry without a name is met, and refused.
-      if (!run_.Chosen.Meets(*entry)) continue;
-      const std::optional<EntryFate> fate = Extract(*entry);
-      if (!fate) return end_;
-      tally_.Count(*fate);
-    }
-    return ContainerEnd::Walked;
+  void Met(const Entry& entry) override {
+    if (run_.Progress && run_.Progress->DueAtEntry(entry)) run_.Progress->Show(walk_.Position());
   }
 
-  const ExtractTally& Counts() const { return tally_; }
+  void Problem(const Entry& entry, const dft::Problem& problem) override {
+    run_.Messages.ErrorLine(ProblemLine(container_, entry, problem));
+  }
 
-private:
-  void Report(const Entry& entry, const Problem& problem) { run_.Messages.ErrorLine(ProblemLine(container_, entry, problem)); }
-
-  void ReportFile(const Entry& entry, std::string_view what, const Placement& place, const Exception& failure) {
+  void FileFailed(const Entry& entry, bool writing, const std::string& path, const WriteFailed& failure) override {
     run_.Messages.ErrorLine(
         MessageLine(container_, EntryLabel(entry),
-                    std::string(what) + " " + EscapedName(tree_.PathOf(place)) + ": " + FailureWords(failure)));
+                    std::string(writing ? "cannot write " : "cannot create ") + EscapedName(path) + ": " + failure.what()));
   }
 
-  // The fate of an entry with problems, each reported.
-  EntryFate Reported(const Entry& entry) {
-    bool refused = false;
-    for (const Problem& problem : entry.Problems) {
-      Report(entry, problem);
-      refused = refused || problem.Level == Severity::Refused;
-    }
-    return refused ? EntryFate::Refused : EntryFate::Damaged;
+  void Written(const Entry&, std::size_t bytes) override {
+    if (run_.Progress && run_.Progress->DueAfter(bytes)) run_.Progress->Show(walk_.Position());
   }
 
-  EntryFate Refused(const Entry& entry, const Problem& problem) {
-    Report(entry, problem);
-    return EntryFate::Refused;
-  }
+  bool Cancelled() override { return platform::InterruptRequested(); }
 
-  // The end of the container at an entry that is not written.
-  std::nullopt_t Ends(ContainerEnd end) {
-    end_ = end;
-    return std::nullopt;
-  }
-
-  std::nullopt_t EndsInterrupted(const Entry& entry) {
+  void Stopped(const Entry& entry) override {
     run_.Messages.ErrorLine(MessageLine(container_, EntryLabel(entry), "interrupted: not written"));
-    return Ends(ContainerEnd::Interrupted);
   }
 
-  // None when the container ends at the entry.
-  std::optional<EntryFate> Extract(Entry& entry) {
-    if (!entry.Problems.empty()) return Reported(entry);
-    // A stored entry cut short gets no file, as in the tool: its bounds are
-    // checked before the file is made.
-    if (entry.Kind == EntryKind::Stored) {
-      walk_.Measure(entry);
-      if (!entry.Problems.empty()) return Reported(entry);
-    }
-    const Placement& place = *entry.Place;
-    // The tool makes the folder of every record, also of one it skips.
-    if (!tree_.MakeFolders(place)) return Refused(entry, problems::ThroughLink());
-    if (entry.Kind == EntryKind::Skipped) return EntryFate::Skipped;
-    if (run_.Asked.SkipExisting && tree_.Holds(place)) return EntryFate::Skipped;
-    if (platform::InterruptRequested()) return EndsInterrupted(entry);
-    std::optional<EntryFile> file;
-    try {
-      if (auto created = tree_.CreateNew(place)) {
-        file.emplace(std::move(*created));
-      } else {
-        // The name is taken: it may be the container's own, under any name.
-        if (walk_.IsContainer(tree_.PathOf(place))) return Refused(entry, problems::WouldOverwriteContainer());
-        file.emplace(tree_.CreateReplacing(place));
-      }
-    } catch (const Exception& failure) {
-      ReportFile(entry, "cannot create", place, failure);
-      return EntryFate::Failed;
-    }
-    return Write(entry, file);
-  }
-
-  // Writes the entry's bytes to its file and puts the file in place, or
-  // drops it: after a failed write, an interrupt, and for a damaged entry
-  // that gave no byte or is not to be kept. A failed read of the container
-  // drops it too, on its way to the container's guard.
-  std::optional<EntryFate> Write(const Entry& entry, std::optional<EntryFile>& file) {
-    bool damaged = false;
-    std::uint64_t written = 0;
-    try {
-      walk_.ReadContent(
-          [&](std::span<const char> bytes) {
-            // Between two pieces the file can still be dropped whole.
-            if (platform::InterruptRequested()) throw Interrupted{};
-            file->Write(bytes);
-            written += bytes.size();
-            if (run_.Progress && run_.Progress->DueAfter(bytes.size())) run_.Progress->Show(walk_.Position());
-          },
-          [&](const Problem& problem) {
-            Report(entry, problem);
-            damaged = damaged || problem.Level != Severity::Warning;
-          });
-      if (damaged && (written == 0 || run_.Asked.DiscardDamaged)) {
-        file.reset();
-        return EntryFate::Damaged;
-      }
-      file->Commit();
-    } catch (const Interrupted&) {
-      file.reset();
-      return EndsInterrupted(entry);
-    } catch (const Exception& failure) {
-      if (!file->Failed()) throw; // the container's, for its guard
-      file.reset();
-      ReportFile(entry, "cannot write", *entry.Place, failure);
-      tally_.Count(EntryFate::Failed);
-      return Ends(ContainerEnd::WriteFailed);
-    }
-    return damaged ? EntryFate::Damaged : EntryFate::Extracted;
-  }
-
+private:
   Run& run_;
   const std::string& container_;
   Walk& walk_;
-  OutputTree tree_;
-  ExtractTally tally_;
-  ContainerEnd end_ = ContainerEnd::Walked;
 };
 
 Outcome ExtractContainer(Run& run, const std::string& container) {
   if (platform::InterruptRequested()) throw Interrupted{};
   Walk walk = OpenContainer(container, run.Asked.Format);
   // A container that cannot be read takes no folder.
-  std::string below = run.Asked.FolderPerContainer ? run.Folders.Claim(container) : std::string();
+  const std::string below = run.Asked.FolderPerContainer ? run.Folders.Claim(container) : std::string();
   if (run.Progress) run.Progress->Begin(container, walk.Size(), run.Position);
-  ContainerExtraction extraction(run, container, walk, std::move(below));
-  const ContainerEnd end = extraction.ExtractAll();
+  ExtractMessages messages(run, container, walk);
+  const ExtractResult result = run.Writer.Extract(walk, messages, below);
   // After an interrupt, the summary tells how far the container came.
-  if (run.Asked.Verbose) run.Messages.ErrorLine(ExtractSummaryLine(container, extraction.Counts()));
-  switch (end) {
-  case ContainerEnd::Walked: return extraction.Counts().Result();
-  case ContainerEnd::WriteFailed: return Outcome::Unreadable;
-  case ContainerEnd::Interrupted: break;
+  if (run.Asked.Verbose) run.Messages.ErrorLine(ExtractSummaryLine(container, result.Counts));
+  switch (result.End) {
+  case ExtractEnd::Walked: return result.Counts.Faulty() ? Outcome::Faulty : Outcome::Clean;
+  case ExtractEnd::WriteFailed: return Outcome::Unreadable;
+  case ExtractEnd::Cancelled: break;
   }
   throw Interrupted{};
 }
@@ -237,12 +126,16 @@ Outcome RunExtract(const Command& command, Output& output) {
     progress = std::make_unique<ProgressLine>(output, output.ErrorWidth(), command.Containers.size());
   OutputBesideProgress messages(output, progress.get());
   const std::string outputFolder = ApplyFolderRule(command.OutputFolder, platform::CurrentFolder);
-  platform::OutputFolder folder(outputFolder,
-                                command.FollowLinks ? platform::LinksBelow::Followed : platform::LinksBelow::Refused);
+  Extractor writer({.Destination = outputFolder,
+                    .Include = command.Includes,
+                    .Exclude = command.Excludes,
+                    .IgnoreCase = command.IgnoreCase,
+                    .Existing = command.SkipExisting ? ExistingFiles::Kept : ExistingFiles::Replaced,
+                    .KeepDamaged = !command.DiscardDamaged,
+                    .FollowLinks = command.FollowLinks});
   Run run{.Asked = command,
-          .Folder = folder,
+          .Writer = writer,
           .Folders = ContainerFolders(outputFolder),
-          .Chosen = Selection(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase)),
           .Progress = progress.get(),
           .Messages = messages};
   Outcome outcome = Outcome::Clean;
@@ -259,7 +152,7 @@ Outcome RunExtract(const Command& command, Output& output) {
     output.Finish();
     interrupts.EndAsInterrupted();
   }
-  return Worse(outcome, NameUnmatchedIncludes(run.Chosen, messages));
+  return Worse(outcome, NameUnmatchedIncludes(writer.Chosen(), messages));
 }
 
 } // namespace dft

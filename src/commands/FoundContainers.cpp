@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "commands/PathPattern.h"
-#include "commands/Selection.h"
 #include "commands/TextFormat.h"
+#include "dft/Selection.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
@@ -16,26 +15,24 @@ namespace {
 // Which files below a folder are containers.
 class ContainerNames {
 public:
-  explicit ContainerNames(const Command& command) : format_(command.Format) {
-    for (const std::string& name : command.Names)
-      patterns_.emplace_back(name, LetterCaseOf(command.IgnoreCase));
-  }
+  explicit ContainerNames(const Command& command)
+      : format_(command.Format), given_(!command.Names.empty()), patterns_(command.Names, {}, command.IgnoreCase) {}
 
-  bool Takes(const std::string& name) const {
-    if (!patterns_.empty())
-      return std::ranges::any_of(patterns_, [&](const PathPattern& pattern) { return pattern.Matches(name); });
+  bool Takes(const std::string& name) {
+    if (given_) return patterns_.Takes(name);
     const auto format = FormatOfExtension(name);
     return format && (!format_ || format == format_);
   }
 
 private:
   std::optional<ContainerFormat> format_;
-  std::vector<PathPattern> patterns_;
+  bool given_; // whether --name patterns were given
+  Selection patterns_;
 };
 
 // Adds the containers in folder (a folder string, ending in a separator)
 // and below it to found.
-void Search(const std::string& folder, const ContainerNames& names, std::vector<std::string>& found) {
+void Search(const std::string& folder, ContainerNames& names, std::vector<std::string>& found) {
   platform::FolderEnumeration entries(folder);
   platform::FolderEntry entry;
   while (entries.Next(entry)) {
@@ -60,7 +57,7 @@ std::string FolderString(const std::string& folder) {
 } // namespace
 
 std::vector<std::string> FoundContainers(const Command& command, Output& messages, Outcome& outcome) {
-  const ContainerNames names(command);
+  ContainerNames names(command);
   std::vector<std::string> containers;
   for (const std::string& given : command.Containers) {
     if (!platform::FolderExists(given)) {

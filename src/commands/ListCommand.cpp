@@ -4,8 +4,8 @@
 #include "commands/EscapedName.h"
 #include "commands/JsonFormat.h"
 #include "commands/ListingTotals.h"
-#include "commands/Selection.h"
 #include "commands/TextFormat.h"
+#include "commands/UnmatchedIncludes.h"
 
 namespace dft {
 
@@ -61,7 +61,7 @@ Outcome ListContainer(const Command& command, const std::string& container, Sele
 
 Outcome RunList(const Command& command, Output& output) {
   RunListing run;
-  Selection chosen(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase));
+  Selection chosen(command.Includes, command.Excludes, command.IgnoreCase);
   const Outcome outcome = ForEachContainer(command, output, command.Json, [&](const std::string& container) {
     return ListContainer(command, container, chosen, run, output);
   });

@@ -9,8 +9,8 @@
 #include "commands/ListingTotals.h"
 #include "commands/Manifest.h"
 #include "commands/ProgressLine.h"
-#include "commands/Selection.h"
 #include "commands/TextFormat.h"
+#include "commands/UnmatchedIncludes.h"
 
 namespace dft {
 
@@ -130,7 +130,7 @@ Outcome RunTest(const Command& command, Output& output) {
     progress = std::make_unique<ProgressLine>(output, output.ErrorWidth(), command.Containers.size());
   OutputBesideProgress messages(output, progress.get());
   TestRun run{.Asked = command,
-              .Chosen = Selection(command.Includes, command.Excludes, LetterCaseOf(command.IgnoreCase)),
+              .Chosen = Selection(command.Includes, command.Excludes, command.IgnoreCase),
               .Sums = manifest ? &*manifest : nullptr,
               .Folders = ContainerFolders(""),
               .Progress = progress.get(),

@@ -124,7 +124,7 @@ std::string TotalsLine(std::size_t containers, std::size_t unreadable, const Tal
   return "total: " + std::to_string(containers) + " containers, " + std::to_string(unreadable) + " unreadable: " + Counts(tally);
 }
 
-std::string ExtractSummaryLine(std::string_view container, const ExtractTally& tally) {
+std::string ExtractSummaryLine(std::string_view container, const ExtractCounts& tally) {
   const auto count = [&](EntryFate fate, std::string_view word) {
     return std::to_string(tally.Of(fate)) + " " + std::string(word);
   };

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "commands/ExtractTally.h"
 #include "commands/ListingTotals.h"
 #include "commands/Tally.h"
 #include "dft/Entry.h"
+#include "dft/Extractor.h"
 
 namespace dft {
 
@@ -55,6 +55,6 @@ std::string UnreadableSummaryLine(std::string_view container, std::string_view w
 std::string TotalsLine(std::size_t containers, std::size_t unreadable, const Tally& tally);
 
 // "CONTAINER: E extracted, S skipped, R refused, D damaged, F failed".
-std::string ExtractSummaryLine(std::string_view container, const ExtractTally& tally);
+std::string ExtractSummaryLine(std::string_view container, const ExtractCounts& tally);
 
 } // namespace dft

@@ -142,6 +142,17 @@ std::string Container::Read(const Entry& entry) {
   return bytes;
 }
 
+ExtractResult Container::Extract(const ExtractOptions& options, ExtractEvents& events) {
+  Extractor extractor(options);
+  Walk walk = Walk::Open(state_->Path, state_->Format);
+  return extractor.Extract(walk, events);
+}
+
+ExtractResult Container::Extract(const ExtractOptions& options) {
+  ExtractEvents none;
+  return Extract(options, none);
+}
+
 std::vector<Problem> Container::Test(const Entry& entry) {
   return ReadInPieces(entry, [](std::span<const char>) {});
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/PathPattern.h"
+#include "library/PathPattern.h"
 
 // The shell patterns of dft extract, case by case: each pattern against the
 // paths it takes and the paths it leaves.

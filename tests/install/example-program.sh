@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The README shows the program as it is.
-diff -u "$source/examples/library/list-and-test.cpp" \
+diff -u "$source/examples/library/list-test-extract.cpp" \
   <(sed -n '/^```cpp$/,/^```$/p' "$source/README.md" | sed '1d;$d')
 
 "$cmake" -S "$source/examples/library" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
@@ -21,19 +21,25 @@ diff -u "$source/examples/library/list-and-test.cpp" \
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 export PKG_CONFIG_PATH
 # shellcheck disable=SC2046 # the flags are words
-g++ -std=c++20 -o "$work/pkg-config-built" "$source/examples/library/list-and-test.cpp" $(pkg-config --cflags --libs dft)
+g++ -std=c++20 -o "$work/pkg-config-built" "$source/examples/library/list-test-extract.cpp" $(pkg-config --cflags --libs dft)
 
 "$make_examples" "$work/examples" >/dev/null
-for program in "$work/cmake/list-and-test" "$work/pkg-config-built"; do
-  LD_LIBRARY_PATH=$prefix/$libdir "$program" "$work/examples/bundles/interface.bndl" >"$work/out"
+for program in "$work/cmake/list-test-extract" "$work/pkg-config-built"; do
+  rm -rf "$work/out-folder"
+  LD_LIBRARY_PATH=$prefix/$libdir "$program" "$work/examples/bundles/interface.bndl" "$work/out-folder" >"$work/out"
   diff -u - "$work/out" <<'PRINTED'
 entry           290  ui/fonts/readme.txt
 entry            21  ui/layout.cfg
 entry            23  credits.txt
 read 23 bytes of credits.txt
+extracted ui/fonts/readme.txt
+extracted credits.txt
 PRINTED
+  [[ $(cd "$work/out-folder" && find . -type f | sort) == $'./credits.txt\n./ui/fonts/readme.txt' ]] ||
+    { echo "example-program: extracted other files than the text files" >&2; exit 1; }
+  cmp "$work/out-folder/credits.txt" <("$prefix/bin/dft" cat "$work/examples/bundles/interface.bndl" credits.txt)
   status=0
   LD_LIBRARY_PATH=$prefix/$libdir "$program" "$work/missing.bndl" 2>"$work/err" || status=$?
   [[ $status == 2 ]] || { echo "example-program: exit code $status for a missing container" >&2; exit 1; }
-  diff -u - "$work/err" <<<"list-and-test: $work/missing.bndl: not an existing file"
+  diff -u - "$work/err" <<<"list-test-extract: $work/missing.bndl: not an existing file"
 done

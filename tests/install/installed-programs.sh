@@ -33,7 +33,9 @@ diff -u - <(cd "$prefix" && find . -type f | sed "s|^./$libdir/|./LIB/|; s|dftTa
 ./include/dft/Entry.h
 ./include/dft/EntryReader.h
 ./include/dft/Error.h
+./include/dft/Extractor.h
 ./include/dft/Problem.h
+./include/dft/Selection.h
 ./include/dft/Walk.h
 ./share/bash-completion/completions/dft
 ./share/bash-completion/completions/miskan

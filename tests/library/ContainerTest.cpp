@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "dft/Container.h"
 #include "dft/Walk.h"
 #include "support/FileTree.h"
@@ -256,6 +258,100 @@ TEST(Container, EveryKindIsAnError) {
     ADD_FAILURE() << "a missing file was opened";
   } catch (const std::exception& error) {
     EXPECT_NE(dynamic_cast<const dft::Error*>(&error), nullptr);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// What an extraction told, entry by entry, and when it cancels.
+class HeardEvents final : public dft::ExtractEvents {
+public:
+  void Problem(const dft::Entry& entry, const dft::Problem& problem) override {
+    Heard.push_back(dft::EntryLabel(entry) + ": " + problem.Code);
+  }
+  void Written(const dft::Entry& entry, std::size_t) override {
+    if (CancelIn && entry.Path == *CancelIn) cancel_ = true;
+  }
+  void Done(const dft::Entry& entry, dft::EntryFate fate) override { Fates[dft::EntryLabel(entry)] = fate; }
+  bool Cancelled() override { return cancel_; }
+  void Stopped(const dft::Entry& entry) override { Heard.push_back(dft::EntryLabel(entry) + ": stopped"); }
+
+  std::optional<std::string> CancelIn; // the entry whose first piece cancels
+  std::vector<std::string> Heard;
+  std::map<std::string, dft::EntryFate> Fates;
+
+private:
+  bool cancel_ = false;
+};
+
+// Each format's entries written where and as the tools write them, all of
+// them or those the patterns take.
+TEST(Extractor, EachFormatWritesWhatTheSelectionTakes) {
+  for (const auto& [file, bytes, format, expected] : Formats) {
+    const TempFolder folder;
+    MakeTree(folder.Path(), {{file, bytes}});
+    dft::Container container = dft::Container::Open((folder / file).string());
+    Tree everything;
+    for (const Expected& entry : expected)
+      everything[entry.Path] = entry.Bytes;
+    HeardEvents events;
+    const dft::ExtractResult all = container.Extract({.Destination = (folder / "all").string()}, events);
+    EXPECT_EQ(all.End, dft::ExtractEnd::Walked) << file;
+    EXPECT_EQ(all.Counts.Of(dft::EntryFate::Extracted), expected.size()) << file;
+    EXPECT_FALSE(all.Counts.Faulty()) << file;
+    EXPECT_EQ(events.Fates.size(), expected.size()) << file;
+    EXPECT_EQ(TreeContents(folder / "all"), WithFoldersOf(everything)) << file;
+
+    const std::string& last = expected.back().Path;
+    dft::Extractor extractor({.Destination = (folder / "one").string(), .Include = {last, "none*"}});
+    dft::Walk walk = dft::Walk::Open((folder / file).string());
+    dft::ExtractEvents quiet;
+    EXPECT_EQ(extractor.Extract(walk, quiet).Counts.Of(dft::EntryFate::Extracted), 1u) << file;
+    EXPECT_EQ(TreeContents(folder / "one"), WithFoldersOf({{last, expected.back().Bytes}})) << file;
+    EXPECT_EQ(extractor.Chosen().UnmatchedIncludes(), std::vector<std::string>{"none*"}) << file;
+  }
+}
+
+// A cancel between two pieces drops the file under way and keeps those
+// before it; files already there are kept or replaced as asked, and a
+// damaged entry's bytes kept or dropped.
+TEST(Extractor, CancelsExistingFilesAndDamagedEntriesGoAsAsked) {
+  const FormatCase& archive = Formats[0];
+  const FlushedStream flushed = ZlibStreamFlushedAfter(Noise.substr(0, 3000), Digits);
+  const TempFolder folder;
+  MakeTree(
+      folder.Path(),
+      {{archive.File, archive.Bytes},
+       {"broken.arch01",
+        MakeArch(OneFolder("d", {ChunkedFile("broken", {DeclaredChunk(flushed.Stream.substr(0, flushed.FlushEnd), 4000)})}))},
+       {"out/text/plain.txt", "old"}});
+  dft::Container container = dft::Container::Open((folder / archive.File).string());
+
+  HeardEvents cancelling;
+  cancelling.CancelIn = "text/noise.bin";
+  const dft::ExtractResult cancelled =
+      container.Extract({.Destination = (folder / "out").string(), .Existing = dft::ExistingFiles::Kept}, cancelling);
+  EXPECT_EQ(cancelled.End, dft::ExtractEnd::Cancelled);
+  EXPECT_EQ(cancelling.Heard, std::vector<std::string>{"text/noise.bin: stopped"});
+  EXPECT_EQ(cancelled.Counts.Of(dft::EntryFate::Skipped), 1u);
+  EXPECT_EQ(TreeContents(folder / "out"), WithFoldersOf({{"text/plain.txt", "old"}, {"text/story.txt", Digits}}));
+
+  container.Extract({.Destination = (folder / "out").string()});
+  EXPECT_EQ(TreeContents(folder / "out"),
+            WithFoldersOf({{"text/plain.txt", "stored"}, {"text/story.txt", Digits}, {"text/noise.bin", Noise}}));
+
+  dft::Container broken = dft::Container::Open((folder / "broken.arch01").string());
+  for (const bool keep : {true, false}) {
+    const TempFolder out;
+    HeardEvents events;
+    const dft::ExtractResult result = broken.Extract({.Destination = out.Path().string(), .KeepDamaged = keep}, events);
+    EXPECT_EQ(result.Counts.Of(dft::EntryFate::Damaged), 1u);
+    EXPECT_TRUE(result.Counts.Faulty());
+    EXPECT_EQ(events.Heard, std::vector<std::string>{"d/broken: damaged-chunk"});
+    const Tree expected = keep ? WithFoldersOf({{"d/broken", Noise.substr(0, 3000)}}) : Tree{{"d/", ""}};
+    EXPECT_EQ(TreeContents(out.Path()), expected) << keep;
   }
 }
 

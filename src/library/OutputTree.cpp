@@ -1,4 +1,4 @@
-#include "commands/OutputTree.h"
+#include "library/OutputTree.h"
 
 namespace dft {
 

@@ -1,4 +1,4 @@
-#include "commands/PathPattern.h"
+#include "library/PathPattern.h"
 
 namespace dft {
 

@@ -9,7 +9,7 @@
 
 namespace dft {
 
-// Where dft extract writes one container's entries: below the run's output
+// Where extraction writes one container's entries: below the run's output
 // folder, or below the container's own folder in it, with the paths the
 // three tools give them. Nothing is written through a symbolic link that the
 // run does not follow, and no file is left half written (see
