@@ -1,7 +1,7 @@
 // Runs the .arch01 extractor on any bytes: it answers true or false or raises
 // one of the tools' own failures, and writes only below its output folder.
-#include "arch01/ExtractArchFile.h"
 #include "failures/Failures.h"
+#include "formats/arch01/ExtractArchFile.h"
 #include "support/FuzzSandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

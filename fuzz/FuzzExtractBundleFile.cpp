@@ -1,7 +1,7 @@
 // Runs the bundle extractor on any bytes: it answers true or false or raises
 // one of the tools' own failures, and writes only below its output folder.
-#include "bndl/ExtractBundleFile.h"
 #include "failures/Failures.h"
+#include "formats/bundle/ExtractBundleFile.h"
 #include "support/FuzzSandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

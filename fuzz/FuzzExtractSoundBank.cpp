@@ -2,13 +2,13 @@
 // raises one of the tools' own failures, and writes only numbered WAV files
 // named after the bank.
 #include "failures/Failures.h"
-#include "sound/ExtractSoundBank.h"
+#include "formats/bank/ExtractBank.h"
 #include "support/FuzzSandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzSandbox sandbox("bank", data, size);
   try {
-    ExtractSoundBank(sandbox.ContainerPath());
+    ExtractBank(sandbox.ContainerPath());
   } catch (const Exception&) {
     // A failure of the tools' own kind is a legitimate end.
   }

@@ -11,8 +11,8 @@
 #include <span>
 #include <zlib.h>
 
-#include "arch01/InflateChunk.h"
 #include "failures/Failures.h"
+#include "inflation/InflateChunk.h"
 #include "support/FuzzSandbox.h"
 #include "support/LittleEndian.h"
 

@@ -26,8 +26,8 @@
 #include <vector>
 #include <zlib.h>
 
-#include "arch01/InflateChunk.h"
 #include "failures/Failures.h"
+#include "inflation/InflateChunk.h"
 #include "support/AssembledStream.h"
 #include "support/FuzzFinding.h"
 #include "support/LittleEndian.h"

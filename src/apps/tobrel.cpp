@@ -1,4 +1,4 @@
-#include "bndl/ExtractBundleFile.h"
+#include "formats/bundle/ExtractBundleFile.h"
 #include "frontend/RunTool.h"
 
 constexpr ToolProfile Tobrel{

@@ -1,4 +1,4 @@
-#include "arch01/ExtractArchFile.h"
+#include "formats/arch01/ExtractArchFile.h"
 #include "frontend/RunTool.h"
 
 constexpr ToolProfile Velkor{

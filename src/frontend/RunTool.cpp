@@ -79,7 +79,7 @@ void RunArchiveTool(const ToolProfile& profile, const Arguments& arguments) {
   }
 }
 
-void RunSoundTool(std::string_view title, SoundBankExtractor extract, const Arguments& arguments) {
+void RunSoundTool(std::string_view title, BankExtractor extract, const Arguments& arguments) {
   PrintBanner(title);
   const std::string path = Argument(arguments, 1);
   if (path.empty() || !platform::FileExists(path)) return;
@@ -93,6 +93,6 @@ void RunTool(const ToolProfile& profile, int argc, char** argv) {
   RunGuarded([&] { RunArchiveTool(profile, platform::CommandLineArguments(argc, argv)); });
 }
 
-void RunSimpleTool(std::string_view title, SoundBankExtractor extract, int argc, char** argv) {
+void RunSimpleTool(std::string_view title, BankExtractor extract, int argc, char** argv) {
   RunGuarded([&] { RunSoundTool(title, extract, platform::CommandLineArguments(argc, argv)); });
 }

@@ -10,4 +10,4 @@
 
 // The main routine of the sound tool: banner, one argument, one file, no
 // switches and no message when it refuses. Ends the process like RunTool.
-[[noreturn]] void RunSimpleTool(std::string_view title, SoundBankExtractor extract, int argc, char** argv);
+[[noreturn]] void RunSimpleTool(std::string_view title, BankExtractor extract, int argc, char** argv);

@@ -8,7 +8,7 @@
 using ArchiveExtractor = bool (*)(const std::string& containerPath, const std::string& outputDir);
 
 // The sound tool's extractor: takes the bank's path alone.
-using SoundBankExtractor = bool (*)(const std::string& bankPath);
+using BankExtractor = bool (*)(const std::string& bankPath);
 
 // What tells the two archive tools apart.
 struct ToolProfile {

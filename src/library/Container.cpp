@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "failures/UnreadableContainer.h"
-#include "library/ContainerWalk.h"
+#include "formats/ContainerWalk.h"
 #include "library/RaisedErrors.h"
 
 namespace dft {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/FormatTable.h"
 #include "platform/Paths.h"
 
 namespace dft {
@@ -16,24 +17,17 @@ bool HasExtension(const std::string& path, std::string_view lowerCaseExtension) 
 
 } // namespace
 
-std::string_view FormatName(ContainerFormat format) {
-  switch (format) {
-  case ContainerFormat::Arch01: return "arch01";
-  case ContainerFormat::Bundle: return "bndl";
-  case ContainerFormat::Bank: return "bank";
-  }
-  return "";
-}
+std::string_view FormatName(ContainerFormat format) { return RowOf(format).Name; }
 
 std::optional<ContainerFormat> FormatNamed(std::string_view name) {
-  for (const auto format : {ContainerFormat::Arch01, ContainerFormat::Bundle, ContainerFormat::Bank})
-    if (FormatName(format) == name) return format;
+  for (const FormatRow* row : FormatTable())
+    if (row->Name == name) return row->Format;
   return std::nullopt;
 }
 
 std::optional<ContainerFormat> FormatOfExtension(const std::string& path) {
-  if (HasExtension(path, ".arch01")) return ContainerFormat::Arch01;
-  if (HasExtension(path, ".bndl")) return ContainerFormat::Bundle;
+  for (const FormatRow* row : FormatTable())
+    if (!row->Extension.empty() && HasExtension(path, row->Extension)) return row->Format;
   return std::nullopt;
 }
 

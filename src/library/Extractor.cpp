@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "failures/UnreadableContainer.h"
+#include "formats/ProblemsMet.h"
 #include "library/OutputTree.h"
-#include "library/ProblemsMet.h"
 #include "library/RaisedErrors.h"
 #include "platform/Paths.h"
 

@@ -1,20 +1,13 @@
 #include "failures/UnreadableContainer.h"
-#include "library/ArchWalk.h"
-#include "library/BankWalk.h"
-#include "library/BundleWalk.h"
-#include "library/ContainerWalk.h"
+#include "formats/ContainerWalk.h"
 #include "library/FormatDetection.h"
+#include "library/FormatTable.h"
 #include "platform/Files.h"
 
 namespace dft {
 
 std::unique_ptr<ContainerWalk> OpenWalk(const std::string& path, ContainerFormat format, const std::string& name) {
-  switch (format) {
-  case ContainerFormat::Arch01: return std::make_unique<ArchWalk>(path);
-  case ContainerFormat::Bundle: return std::make_unique<BundleWalk>(path);
-  case ContainerFormat::Bank: return std::make_unique<BankWalk>(path, name);
-  }
-  return nullptr;
+  return RowOf(format).Open(path, name);
 }
 
 std::unique_ptr<ContainerWalk> OpenDetected(const std::string& path, std::optional<ContainerFormat> format,

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "library/ContainerWalk.h"
+#include "formats/ContainerWalk.h"
 #include "library/RaisedErrors.h"
 
 namespace dft {

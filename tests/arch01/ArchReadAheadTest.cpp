@@ -3,11 +3,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "arch01/ArchReadAhead.h"
-#include "arch01/ArchReader.h"
-#include "arch01/ChunkedContent.h"
-#include "arch01/WorkerPool.h"
 #include "failures/Failures.h"
+#include "formats/arch01/ArchReadAhead.h"
+#include "formats/arch01/ArchReader.h"
+#include "formats/arch01/ChunkedContent.h"
+#include "formats/arch01/readahead/WorkerPool.h"
 #include "support/TempFolder.h"
 #include "support/WrittenBytes.h"
 #include "writers/ArchWriter.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "arch01/ChunkJobs.h"
-#include "arch01/WorkerPool.h"
+#include "formats/arch01/readahead/ChunkJobs.h"
+#include "formats/arch01/readahead/WorkerPool.h"
 
 // The jobs of the chunks read ahead keep their buffers for the next chunks,
 // as reading in turn keeps its own, so that a run of chunks does not

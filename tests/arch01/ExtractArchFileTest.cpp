@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include "arch01/ExtractArchFile.h"
 #include "failures/Failures.h"
+#include "formats/arch01/ExtractArchFile.h"
 #include "support/Sanitizers.h"
 #include "support/TempFolder.h"
 #include "writers/ArchWriter.h"

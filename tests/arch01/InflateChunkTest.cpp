@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "arch01/InflateChunk.h"
+#include "inflation/InflateChunk.h"
 #include "writers/ArchWriter.h"
 #include "writers/DamagedStreams.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 #include <zlib.h>
 
-#include "arch01/InflateChunk.h"
-#include "arch01/InflaterAgreement.h"
-#include "arch01/LibdeflateInflate.h"
+#include "inflation/InflateChunk.h"
+#include "inflation/InflaterAgreement.h"
+#include "inflation/LibdeflateInflate.h"
 #include "writers/ArchWriter.h"
 #include "writers/CraftedStreams.h"
 #include "writers/DamagedStreams.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "arch01/PrefixCode.h"
+#include "inflation/PrefixCode.h"
 #include "writers/CraftedStreams.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "arch01/BlockBodyWalk.h"
-#include "arch01/DeflateSymbols.h"
-#include "arch01/SymbolTable.h"
+#include "inflation/BlockBodyWalk.h"
+#include "inflation/DeflateSymbols.h"
+#include "inflation/SymbolTable.h"
 #include "writers/CraftedStreams.h"
 
 namespace {

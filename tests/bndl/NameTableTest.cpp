@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "layouts/BundleLayout.h"
+#include "formats/bundle/BundleLayout.h"
 
 namespace {
 

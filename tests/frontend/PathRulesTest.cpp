@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "formats/StoredNames.h"
 #include "frontend/FolderRule.h"
-#include "layouts/StoredNames.h"
 #include "platform/Paths.h"
 #include "support/HostileNames.h"
 

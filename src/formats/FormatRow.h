@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "dft/ContainerFormat.h"
+#include "formats/ContainerWalk.h"
+
+namespace dft {
+
+// All that the library knows of a format, given by the format's folder: its
+// names, how a file is told to be of it, and the walk over its entries.
+struct FormatRow {
+  ContainerFormat Format;
+  std::string_view Name;      // as --format takes it
+  std::string_view Extension; // in lower case, with its dot; empty when its files have none
+  // Whether a file whose extension tells nothing is of the format: size,
+  // its size; first, its first bytes (up to 4). None for a format told by
+  // its extension alone. Raises EInOutError when the file cannot be read.
+  bool (*Claims)(const std::string& path, std::uint64_t size, std::span<const char> first) = nullptr;
+  // The walk over the container at path, named name as the user gave it
+  // (see OpenWalk).
+  std::unique_ptr<ContainerWalk> (*Open)(const std::string& path, const std::string& name) = nullptr;
+};
+
+} // namespace dft

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "formats/arch01/ArchLayout.h"
+#include "formats/arch01/readahead/ChunkJob.h"
+#include "formats/arch01/readahead/WorkerPool.h"
+
+// The jobs of the chunks that are read ahead and not yet handed over, for one
+// reading: which chunks may be held at once, and the jobs kept for the next
+// chunks with their buffers grown, as one reading in turn keeps its buffers,
+// so that a run of chunks allocates no more often than reading in turn: each
+// allocation and release of a chunk's buffer may grow or trim the heap, and
+// the pages of a grown heap are faulted in afresh. The first chunk held is
+// the next one to be handed over: it is never left to the workers, since the
+// writer would only wait for it. Small chunks wait for a worker until
+// enough work waits with them (WorkerPool::WakeWork); the writer inflates
+// those that no worker has started in their turn.
+//
+// Chunks of any size are held up to one for each thread that inflates (the
+// workers and the writer), the one being handed over and one more to wait
+// for the next free thread, with HeldDataCap of data but for the first.
+// Beyond them, small chunks are held as long as all chunks held take no more
+// than SmallChunksCap with their data and declared yields, so that the
+// workers rarely wait for the writer. Memory thus holds the yields of the
+// number of threads and two more chunks and a few MiB.
+//
+// Kept are the jobs up to that limit, held or not, and beyond it as many as
+// keep the buffers of the jobs not held within SmallChunksCap: those of the
+// small chunks held beyond the limit. A job keeps its input buffer up to
+// HeldDataCap; a larger one (only the first chunk held may be larger) goes.
+// A chunk is given the kept job whose buffers fit it with the least to
+// spare, or when none fits the largest, so that where small and large
+// chunks alternate, the large ones find the large buffers.
+class ChunkJobs {
+public:
+  explicit ChunkJobs(WorkerPool& workers);
+  ChunkJobs(const ChunkJobs&) = delete;
+  ChunkJobs& operator=(const ChunkJobs&) = delete;
+
+  static constexpr std::size_t HeldDataCap = std::size_t{2} << 20;
+  static constexpr std::size_t SmallChunksCap = std::size_t{1} << 20;
+  static constexpr std::size_t MostChunks = 32;
+
+  WorkerPool& Workers() { return workers_; }
+  // What the buffers of the jobs kept for the next chunks take.
+  std::size_t KeptBytes() const { return spareBytes_; }
+
+  // Whether one more chunk may be held, whatever its size.
+  bool HasRoom() const { return held_ < limit_ || (held_ < MostChunks && heldSize_ < SmallChunksCap); }
+  // Whether the chunk of the header may be held now.
+  bool MayHold(const ChunkHeader& chunk) const;
+
+  // A cleared job for the chunk of the header, counted as held.
+  std::unique_ptr<ChunkJob> Take(const ChunkHeader& chunk);
+  // Hands a compressed chunk's job, its data read, to the workers, unless it
+  // is the first held.
+  void Start(ChunkJob& job);
+  // Takes a job back, whether its content was handed over or not, and keeps
+  // it for another chunk.
+  void Give(std::unique_ptr<ChunkJob> job);
+
+private:
+  // The spare job that the chunk of the header is given; none when no job
+  // is kept.
+  std::vector<std::unique_ptr<ChunkJob>>::const_iterator SpareFor(const ChunkHeader& chunk) const;
+
+  WorkerPool& workers_;
+  const std::size_t limit_;
+  std::size_t held_ = 0;
+  std::size_t heldData_ = 0;
+  std::size_t heldSize_ = 0;   // data and declared yields
+  std::size_t spareBytes_ = 0; // the buffers of the spare jobs
+  std::vector<std::unique_ptr<ChunkJob>> spare_;
+};
