@@ -107,18 +107,18 @@ ArchReader::StoredEnd ArchReader::ReadStoredInPieces(const ArchEntry& file, plat
 ArchChunkRun::ArchChunkRun(ArchReader& reader, const ArchEntry& file)
     : archive_(reader.File()), runSize_(file.Record.ChunkRunSize) {}
 
-ArchChunkRun::Step ArchChunkRun::Next(ChunkHeader& chunk) {
+std::optional<ChunkRunEnd> ArchChunkRun::Next(ChunkHeader& chunk) {
   // A run of size 0 is exactly one chunk; any other run ends once the bytes
   // consumed reach its size. At least one chunk is always read.
-  if (started_ && (runSize_ == 0 || consumed_ >= runSize_)) return Step::End;
+  if (started_ && (runSize_ == 0 || consumed_ >= runSize_)) return ChunkRunEnd::Complete;
   if (started_) ++chunkIndex_;
   started_ = true;
   chunkOffset_ = archive_.Position();
-  if (archive_.Remaining() < ChunkHeader::Size) return Step::CutShort;
+  if (archive_.Remaining() < ChunkHeader::Size) return ChunkRunEnd::CutShort;
   chunk = platform::ReadRecord<ChunkHeader>(archive_);
-  if (chunk.PackedSize < 0 || chunk.UnpackedSize < 0) return Step::NegativeSize;
+  if (chunk.PackedSize < 0 || chunk.UnpackedSize < 0) return ChunkRunEnd::NegativeSize;
   consumed_ += static_cast<std::uint32_t>(ChunkHeader::Size) + chunk.PaddedSize();
-  return Step::Chunk;
+  return std::nullopt;
 }
 
 std::optional<std::span<char>> ArchChunkRun::ReadData(const ChunkHeader& chunk, platform::ByteBuffer& buffer) {

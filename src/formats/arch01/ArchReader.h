@@ -127,19 +127,22 @@ private:
 // each chunk's header, then its padded data, read or skipped. The run ends
 // after its first chunk when ChunkRunSize is 0, otherwise after the first
 // chunk that brings the bytes consumed to ChunkRunSize.
+// How a chunk run ended.
+enum class ChunkRunEnd {
+  Complete,
+  NegativeSize, // a chunk's header holds a negative size; its data was not read
+  CutShort,     // the archive ends inside a chunk's header or data
+};
+
 class ArchChunkRun {
 public:
   // For a file whose data the reader was moved to (ArchReader::GoToData).
   ArchChunkRun(ArchReader& reader, const ArchEntry& file);
 
-  enum class Step {
-    Chunk,        // a chunk's header was read: read or skip its data next
-    End,          // the run is complete
-    NegativeSize, // the header holds a negative size
-    CutShort,     // the archive ends inside the header
-  };
-  // Reads the next chunk's header into chunk.
-  Step Next(ChunkHeader& chunk);
+  // Reads the next chunk's header into chunk: none when there is one, whose
+  // data is to be read or skipped next; else how the run ends there (the
+  // end of a complete run, a header cut short or holding a negative size).
+  std::optional<ChunkRunEnd> Next(ChunkHeader& chunk);
 
   // The chunk's padded data, read with one read into buffer; none when the
   // archive ends first, with nothing read or set aside.

@@ -84,25 +84,25 @@ void ArchWalk::Measure(Entry& entry) {
   ChunkHeader chunk{};
   std::uint64_t declared = 0, packed = 0;
   std::uint32_t chunks = 0;
-  while (true) {
-    switch (run.Next(chunk)) {
-    case ArchChunkRun::Step::End:
-      entry.Size = declared;
-      entry.PackedSize = packed;
-      entry.SpanSize = static_cast<std::uint64_t>(reader_.File().Position()) - entry.Offset;
-      entry.Chunks = chunks;
-      return;
-    case ArchChunkRun::Step::NegativeSize: entry.Problems.push_back(problems::NegativeChunkSize(run.ChunkIndex())); return;
-    case ArchChunkRun::Step::CutShort: entry.Problems.push_back(problems::CutShortInChunk(run.ChunkIndex())); return;
-    case ArchChunkRun::Step::Chunk: break;
-    }
+  std::optional<ChunkRunEnd> end;
+  while (!(end = run.Next(chunk))) {
     if (!run.SkipData(chunk, input_)) {
-      entry.Problems.push_back(problems::CutShortInChunk(run.ChunkIndex()));
-      return;
+      end = ChunkRunEnd::CutShort;
+      break;
     }
     declared += static_cast<std::uint64_t>(chunk.UnpackedSize);
     packed += static_cast<std::uint64_t>(chunk.PackedSize);
     ++chunks;
+  }
+  switch (*end) {
+  case ChunkRunEnd::Complete:
+    entry.Size = declared;
+    entry.PackedSize = packed;
+    entry.SpanSize = static_cast<std::uint64_t>(reader_.File().Position()) - entry.Offset;
+    entry.Chunks = chunks;
+    break;
+  case ChunkRunEnd::NegativeSize: entry.Problems.push_back(problems::NegativeChunkSize(run.ChunkIndex())); break;
+  case ChunkRunEnd::CutShort: entry.Problems.push_back(problems::CutShortInChunk(run.ChunkIndex())); break;
   }
 }
 

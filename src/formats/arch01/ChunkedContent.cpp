@@ -10,12 +10,7 @@ ChunkRunEnd ReadChunkedContentInTurn(ArchReader& archive, const ArchEntry& file,
   ArchChunkRun run(archive, file);
   ChunkHeader chunk{};
   while (true) {
-    switch (run.Next(chunk)) {
-    case ArchChunkRun::Step::End: return ChunkRunEnd::Complete;
-    case ArchChunkRun::Step::NegativeSize: return ChunkRunEnd::NegativeSize;
-    case ArchChunkRun::Step::CutShort: return ChunkRunEnd::CutShort;
-    case ArchChunkRun::Step::Chunk: break;
-    }
+    if (const auto end = run.Next(chunk)) return *end;
     const auto data = run.ReadData(chunk, input);
     if (!data) return ChunkRunEnd::CutShort;
     const ChunkYield yield =

@@ -24,13 +24,6 @@ struct ChunkYield {
   bool Damaged = false;
 };
 
-// How the run ended.
-enum class ChunkRunEnd {
-  Complete,
-  NegativeSize, // a chunk's header holds a negative size; its data was not read
-  CutShort,     // the archive ends inside a chunk's header or data
-};
-
 // Hears of each chunk once its content was taken.
 using ChunkNote = std::function<void(const ChunkYield&)>;
 

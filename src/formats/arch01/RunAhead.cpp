@@ -43,12 +43,9 @@ bool RunAhead::ReadNext() {
 bool RunAhead::ReadNextChunk() {
   if (!pending_) {
     ChunkHeader header{};
-    switch (run_.Next(header)) {
-    case ArchChunkRun::Step::End: end_ = ChunkRunEnd::Complete; return false;
-    case ArchChunkRun::Step::NegativeSize: end_ = ChunkRunEnd::NegativeSize; return false;
-    case ArchChunkRun::Step::CutShort: end_ = ChunkRunEnd::CutShort; return false;
-    case ArchChunkRun::Step::Chunk: pending_ = header; break;
-    }
+    end_ = run_.Next(header);
+    if (end_) return false;
+    pending_ = header;
   }
   if (!jobs_.MayHold(*pending_)) return false;
   TakenJob job(jobs_, *pending_);
