@@ -24,10 +24,15 @@ namespace dft {
 // sound as a whole WAV file). Every failure is an Error (see Error.h) that
 // carries the words dft prints.
 //
-// Threads: a Container is used by one thread at a time; separate Containers,
-// of one file or of several, may be used on separate threads at once.
-// Reading an entry's bytes may inflate chunks on the process's other cores;
-// the pieces are handed over on the calling thread.
+// Threads: separate Containers, of one file or of several, may be used on
+// separate threads at once, always. One Container may be shared by several
+// threads that only read it (Entries, Find, ReadInPieces, OpenEntry, Read,
+// Test, Extract): each reading goes through a walk of its own, with its own
+// handle on the file, so readings never wait on one another, nor see one
+// another's position. Moving or destroying it is for one thread alone, once
+// the others are done with it. Reading an entry's bytes may inflate chunks
+// on the process's other cores; the pieces are handed over on the calling
+// thread.
 class DFT_API Container {
 public:
   // Opens the file at path as a container of the format given, or else of
@@ -64,8 +69,7 @@ public:
   std::vector<Problem> ReadInPieces(const Entry& entry, const PieceSink& take);
 
   // A reader that pulls the bytes ReadInPieces hands over, in pieces of the
-  // caller's size. Until it is closed or has ended, the Container serves it
-  // alone.
+  // caller's size. The Container must outlive it.
   EntryReader OpenEntry(const Entry& entry);
 
   // The entry's bytes, all at once, for entries that fit in memory. Raises

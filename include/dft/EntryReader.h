@@ -20,9 +20,9 @@ using PieceSink = std::function<void(std::span<const char>)>;
 // reader's own, a piece ahead of the caller at most, and the reader waits
 // for the caller in between.
 //
-// Threads: a reader is used by one thread at a time. While it is open, its
-// Container must not be used for anything else, nor be destroyed; close the
-// reader (or read it to its end) first.
+// Threads: a reader is used by one thread at a time. Its Container may be
+// used meanwhile, on this thread or others, but must not be destroyed before
+// the reader is closed (or read to its end).
 class DFT_API EntryReader {
 public:
   EntryReader(EntryReader&&) noexcept;

@@ -8,6 +8,7 @@
 
 #include "dft/ContainerFormat.h"
 #include "formats/ContainerWalk.h"
+#include "formats/EntryToWrite.h"
 
 namespace dft {
 
@@ -24,6 +25,16 @@ struct FormatRow {
   // The walk over the container at path, named name as the user gave it
   // (see OpenWalk).
   std::unique_ptr<ContainerWalk> (*Open)(const std::string& path, const std::string& name) = nullptr;
+  // Writes a fresh container of the entries (see ContainerWriter).
+  void (*Write)(ContainerOutput& output, std::span<const EntryToWrite> entries, const WriteOptions& options) = nullptr;
+  // The entry of the container at path, to be copied as it is stored there:
+  // its stretch of the container, and what else of it the format keeps.
+  // For an entry whose SpanSize is known. Raises EInOutError when the
+  // container cannot be read.
+  EntryToWrite (*RawCopy)(const std::string& path, const Entry& entry) = nullptr;
 };
+
+// The stretch of the container at path that the entry takes, as a raw copy.
+EntryToWrite StretchOf(const std::string& path, const Entry& entry);
 
 } // namespace dft

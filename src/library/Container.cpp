@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 
 #include "failures/UnreadableContainer.h"
 #include "formats/ContainerWalk.h"
@@ -28,49 +29,77 @@ std::optional<std::uint64_t> IndexNamed(std::string_view name) {
 
 } // namespace
 
+// A walk that entries' bytes are read through, and the index of the entry
+// it last met: it only goes forward.
+struct ReadingWalk {
+  std::unique_ptr<ContainerWalk> Entries;
+  std::optional<std::uint64_t> LastMet;
+
+  // Stands at the entry of the index, which lies ahead.
+  ContainerWalk& At(std::uint64_t index) {
+    while (auto entry = Entries->Next()) {
+      LastMet = entry->Index;
+      if (entry->Index == index) return *Entries;
+    }
+    throw EUnreadableContainer("not-found", "#" + std::to_string(index) + ": no such entry");
+  }
+};
+
+// Walks kept for reading after their last read; each has its file open, and
+// an archive's its inflation workers.
+constexpr std::size_t IdleWalksKept = 4;
+
 struct Container::State {
   std::string Path;
   ContainerFormat Format = ContainerFormat::Arch01;
   std::uint64_t FileSize = 0;
-  // The walk that entries' bytes are read through, and the index of the
-  // entry it last met; it only goes forward, so an entry before that one is
-  // read through a walk opened afresh. None once the listing took it.
-  std::unique_ptr<ContainerWalk> Reading;
-  std::optional<std::uint64_t> LastMet;
+
+  // Guards the listing's making and the idle walks: readings on several
+  // threads each take a walk of their own.
+  std::mutex Lock;
   std::optional<std::vector<Entry>> Listed;
+  std::vector<ReadingWalk> Idle;
 
-  // The reading walk, standing at the entry of the index.
-  ContainerWalk& WalkAt(std::uint64_t index) {
-    if (!Reading || (LastMet && *LastMet >= index)) {
-      Reading = OpenWalk(Path, Format, Path);
-      LastMet.reset();
+  // An idle walk that has not gone past the index, the nearest to it; or a
+  // walk opened afresh.
+  ReadingWalk TakeWalkFor(std::uint64_t index) {
+    {
+      const std::lock_guard lock(Lock);
+      auto nearest = Idle.end();
+      for (auto walk = Idle.begin(); walk != Idle.end(); ++walk) {
+        if (walk->LastMet && *walk->LastMet >= index) continue;
+        if (nearest == Idle.end() || walk->LastMet > nearest->LastMet) nearest = walk;
+      }
+      if (nearest != Idle.end()) {
+        ReadingWalk taken = std::move(*nearest);
+        Idle.erase(nearest);
+        return taken;
+      }
     }
-    while (auto entry = Reading->Next()) {
-      LastMet = entry->Index;
-      if (entry->Index == index) return *Reading;
-    }
-    throw EUnreadableContainer("not-found", "#" + std::to_string(index) + ": no such entry");
+    return ReadingWalk{.Entries = OpenWalk(Path, Format, Path)};
   }
 
-  // Forgets the reading walk, which stands where no entry begins once a
-  // reading stopped before its end.
-  void ForgetReading() {
-    Reading.reset();
-    LastMet.reset();
+  // Keeps a walk that read its entry to the end for the next reading; the
+  // one that has gone least far goes when too many are kept.
+  void GiveBack(ReadingWalk walk) {
+    const std::lock_guard lock(Lock);
+    Idle.push_back(std::move(walk));
+    if (Idle.size() > IdleWalksKept)
+      Idle.erase(std::min_element(Idle.begin(), Idle.end(),
+                                  [](const ReadingWalk& a, const ReadingWalk& b) { return a.LastMet < b.LastMet; }));
   }
 
+  // A reading that stopped before its end leaves its walk where no entry
+  // begins: the walk is dropped.
   std::vector<Problem> ReadInPieces(const Entry& entry, const PieceSink& take) {
     if (!entry.Problems.empty()) return entry.Problems;
-    try {
-      return AsErrors([&] {
-        std::vector<Problem> met;
-        WalkAt(entry.Index).ReadContent(take, [&](const Problem& problem) { met.push_back(problem); });
-        return met;
-      });
-    } catch (...) {
-      ForgetReading();
-      throw;
-    }
+    return AsErrors([&] {
+      ReadingWalk walk = TakeWalkFor(entry.Index);
+      std::vector<Problem> met;
+      walk.At(entry.Index).ReadContent(take, [&](const Problem& problem) { met.push_back(problem); });
+      GiveBack(std::move(walk));
+      return met;
+    });
   }
 };
 
@@ -82,10 +111,11 @@ Container::~Container() = default;
 Container Container::Open(const std::string& path, std::optional<ContainerFormat> format) {
   return AsErrors([&] {
     auto state = std::make_unique<State>();
-    state->Reading = OpenDetected(path, format, path);
+    ReadingWalk first{.Entries = OpenDetected(path, format, path)};
     state->Path = path;
-    state->Format = state->Reading->Format();
-    state->FileSize = state->Reading->Size();
+    state->Format = first.Entries->Format();
+    state->FileSize = first.Entries->Size();
+    state->Idle.push_back(std::move(first));
     return Container(std::move(state));
   });
 }
@@ -95,12 +125,20 @@ ContainerFormat Container::Format() const { return state_->Format; }
 std::uint64_t Container::FileSize() const { return state_->FileSize; }
 
 const std::vector<Entry>& Container::Entries() {
+  const std::lock_guard lock(state_->Lock);
   if (!state_->Listed) {
     AsErrors([&] {
       // The walk Open made, while nothing was read through it, so that the
       // tables are not read twice.
-      const auto walk =
-          state_->Reading && !state_->LastMet ? std::move(state_->Reading) : OpenWalk(state_->Path, state_->Format, state_->Path);
+      std::vector<ReadingWalk>& idle = state_->Idle;
+      const auto untouched = std::find_if(idle.begin(), idle.end(), [](const ReadingWalk& walk) { return !walk.LastMet; });
+      std::unique_ptr<ContainerWalk> walk;
+      if (untouched != idle.end()) {
+        walk = std::move(untouched->Entries);
+        idle.erase(untouched);
+      } else {
+        walk = OpenWalk(state_->Path, state_->Format, state_->Path);
+      }
       std::vector<Entry> entries;
       while (auto entry = walk->Next()) {
         if (entry->Problems.empty()) walk->Measure(*entry);

@@ -16,6 +16,12 @@ void EntryFile::Write(std::span<const char> bytes) {
   failed_ = false;
 }
 
+void EntryFile::Rewrite(std::uint32_t position, std::span<const char> bytes) {
+  failed_ = true;
+  file_.Rewrite(position, bytes);
+  failed_ = false;
+}
+
 void EntryFile::Commit() {
   failed_ = true;
   file_.Commit();

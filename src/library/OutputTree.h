@@ -47,6 +47,9 @@ public:
 
   // Raises EInOutError when the bytes cannot all be written.
   void Write(std::span<const char> bytes);
+  // Raises EInOutError when the bytes cannot all be written again at
+  // position (see platform::OutputFile::Rewrite).
+  void Rewrite(std::uint32_t position, std::span<const char> bytes);
   // Puts the file in place under the entry's name.
   void Commit();
   // True once a write or the commit raised.

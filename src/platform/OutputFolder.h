@@ -112,6 +112,12 @@ public:
 
   // Writes exactly bytes.size() bytes; fewer is "Disk full".
   void Write(std::span<const char> bytes) { file_->Write(bytes); }
+  // Writes bytes over those written from position on: for fields known only
+  // once what follows them was written. Writing goes on from their end.
+  void Rewrite(std::uint32_t position, std::span<const char> bytes) {
+    file_->SetPosition(static_cast<std::int32_t>(position));
+    file_->Write(bytes);
+  }
   // Closes the file and puts it in place. Raises EInOutError when either
   // fails; the file is then dropped as above.
   void Commit();

@@ -30,6 +30,7 @@ diff -u - <(cd "$prefix" && find . -type f | sed "s|^./$libdir/|./LIB/|; s|dftTa
 ./include/dft/Api.h
 ./include/dft/Container.h
 ./include/dft/ContainerFormat.h
+./include/dft/ContainerWriter.h
 ./include/dft/Entry.h
 ./include/dft/EntryReader.h
 ./include/dft/Error.h

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 #include "dft/Container.h"
 #include "dft/Walk.h"
@@ -57,6 +58,12 @@ const FormatCase Formats[] = {
      {{"voices.dat0.wav", dft::EntryKind::Sound, WaveFile(Voice)}, {"voices.dat1.wav", dft::EntryKind::Sound, WaveFile(Voice)}}},
 };
 
+// The case's container, made in folder: its path.
+std::string Made(const TempFolder& folder, const FormatCase& formatCase) {
+  MakeTree(folder.Path(), {{formatCase.File, formatCase.Bytes}});
+  return (folder / formatCase.File).string();
+}
+
 // The entry's bytes pulled through a reader in pieces of an odd size.
 std::string Pulled(dft::Container& container, const dft::Entry& entry) {
   dft::EntryReader reader = container.OpenEntry(entry);
@@ -112,11 +119,14 @@ TEST(Container, EachFormatIsWalkedAndReadAsExtractionWritesIt) {
 // what the caller's function raises comes out as it was raised.
 TEST(Walk, EachEntryIsReadWhereTheWalkMeetsIt) {
   struct Raised {};
-  for (const auto& [file, bytes, format, expected] : Formats) {
+  for (const FormatCase& formatCase : Formats) {
+    // Named, not bound, so that the lambdas below may take them.
+    const std::string& file = formatCase.File;
+    const std::vector<Expected>& expected = formatCase.Entries;
     const TempFolder folder;
-    MakeTree(folder.Path(), {{file, bytes}});
-    dft::Walk walk = dft::Walk::Open((folder / file).string());
-    EXPECT_EQ(walk.Format(), format) << file;
+    const std::string path = Made(folder, formatCase);
+    dft::Walk walk = dft::Walk::Open(path);
+    EXPECT_EQ(walk.Format(), formatCase.Format) << file;
     std::size_t count = 0;
     while (auto entry = walk.Next()) {
       ASSERT_LT(count, expected.size()) << file;
@@ -128,9 +138,9 @@ TEST(Walk, EachEntryIsReadWhereTheWalkMeetsIt) {
       ++count;
     }
     EXPECT_EQ(count, expected.size()) << file;
-    EXPECT_EQ(walk.Position(), bytes.size()) << file;
+    EXPECT_EQ(walk.Position(), formatCase.Bytes.size()) << file;
 
-    dft::Walk again = dft::Walk::Open((folder / file).string());
+    dft::Walk again = dft::Walk::Open(path);
     ASSERT_TRUE(again.Next());
     EXPECT_THROW(again.ReadContent([](std::span<const char>) { throw Raised{}; }, {}), Raised) << file;
   }
@@ -248,6 +258,45 @@ TEST(Container, AReaderClosedHalfwayLeavesTheContainerReadable) {
   { const dft::EntryReader unread = container.OpenEntry(container.Entries()[0]); }
   for (const dft::Entry& entry : container.Entries())
     EXPECT_EQ(Pulled(container, entry), archive.Entries[entry.Index].Bytes) << entry.Index;
+}
+
+// One container shared by threads that read it: each reading is whole and
+// its own, whatever the others do meanwhile, a reader held open among them.
+TEST(Container, ThreadsThatOnlyReadShareOneContainer) {
+  for (const FormatCase& formatCase : Formats) {
+    // Named, not bound, so that the lambdas below may take them.
+    const std::string& file = formatCase.File;
+    const std::vector<Expected>& expected = formatCase.Entries;
+    const TempFolder folder;
+    dft::Container container = dft::Container::Open(Made(folder, formatCase));
+    dft::EntryReader held = container.OpenEntry(container.Find(expected.back().Path));
+    char first = 0;
+    ASSERT_EQ(held.Read({&first, 1}), 1u) << file;
+    std::vector<std::thread> threads;
+    std::vector<std::string> wrong(4);
+    for (std::size_t thread = 0; thread < wrong.size(); ++thread) {
+      threads.emplace_back([&, thread] {
+        for (int round = 0; round < 3; ++round) {
+          const std::vector<dft::Entry>& entries = container.Entries();
+          for (std::size_t i = 0; i < entries.size(); ++i) {
+            // Each thread in an order of its own: front to back, or back to front.
+            const dft::Entry& entry = entries[thread % 2 == 0 ? i : entries.size() - 1 - i];
+            const std::string& wanted = expected[entry.Index].Bytes;
+            if (container.Read(entry) != wanted || Pulled(container, entry) != wanted) wrong[thread] = EntryLabel(entry);
+          }
+        }
+      });
+    }
+    for (std::thread& thread : threads)
+      thread.join();
+    for (const std::string& entry : wrong)
+      EXPECT_EQ(entry, "") << file;
+    std::string rest(1, first);
+    char buffer[4096];
+    while (const std::size_t count = held.Read(buffer))
+      rest.append(buffer, count);
+    EXPECT_EQ(rest, expected.back().Bytes) << file;
+  }
 }
 
 // Every kind is an Error, and every Error a std::exception.

@@ -2,6 +2,7 @@
 
 #include "formats/bank/BankReader.h"
 #include "formats/bank/BankWalk.h"
+#include "formats/bank/BankWriter.h"
 
 namespace dft {
 
@@ -28,6 +29,9 @@ const FormatRow BankFormat{.Format = ContainerFormat::Bank,
                            .Claims = LooksLikeBank,
                            .Open = [](const std::string& path, const std::string& name) -> std::unique_ptr<ContainerWalk> {
                              return std::make_unique<BankWalk>(path, name);
-                           }};
+                           },
+                           .Write = [](ContainerOutput& output, std::span<const EntryToWrite> sounds,
+                                       const WriteOptions&) { WriteBank(output, sounds); },
+                           .RawCopy = StretchOf};
 
 } // namespace dft

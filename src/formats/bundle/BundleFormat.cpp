@@ -3,6 +3,7 @@
 #include "formats/LittleEndian.h"
 #include "formats/bundle/BundleLayout.h"
 #include "formats/bundle/BundleWalk.h"
+#include "formats/bundle/BundleWriter.h"
 
 namespace dft {
 
@@ -15,6 +16,9 @@ const FormatRow BundleFormat{
                  std::span<const char> first) { return first.size() >= 4 && le::U32(first, 0) == BundleHeader::ExpectedMagic; },
     .Open = [](const std::string& path, const std::string&) -> std::unique_ptr<ContainerWalk> {
       return std::make_unique<BundleWalk>(path);
-    }};
+    },
+    .Write = [](ContainerOutput& output, std::span<const EntryToWrite> entries,
+                const WriteOptions&) { WriteBundle(output, entries); },
+    .RawCopy = StretchOf};
 
 } // namespace dft

@@ -29,18 +29,28 @@ std::vector<BinaryFile::Reading*>& BinaryFile::Reading::ValidReadings() {
   return readings;
 }
 
-BinaryFile::Reading::Reading(int handle, dev_t device, ino_t inode, std::int64_t size)
-    : Handle(handle), Device(device), Inode(inode), Size(size), window_(new (std::nothrow) char[WindowSize]) {
-  if (window_)
-    ValidReadings().push_back(this);
-  else
-    Valid = false;
+std::mutex& BinaryFile::Reading::ValidReadingsLock() {
+  static std::mutex lock;
+  return lock;
 }
 
-BinaryFile::Reading::~Reading() {
+void BinaryFile::Reading::Forget() {
+  const std::lock_guard lock(ValidReadingsLock());
   auto& readings = ValidReadings();
   readings.erase(std::remove(readings.begin(), readings.end(), this), readings.end());
 }
+
+BinaryFile::Reading::Reading(int handle, dev_t device, ino_t inode, std::int64_t size)
+    : Handle(handle), Device(device), Inode(inode), Size(size), window_(new (std::nothrow) char[WindowSize]) {
+  if (window_) {
+    const std::lock_guard lock(ValidReadingsLock());
+    ValidReadings().push_back(this);
+  } else {
+    Valid = false;
+  }
+}
+
+BinaryFile::Reading::~Reading() { Forget(); }
 
 std::unique_ptr<BinaryFile::Reading> BinaryFile::Reading::For(int handle) {
   struct stat status {};
@@ -73,8 +83,7 @@ void BinaryFile::Reading::Invalidate() {
   Valid = false;
   windowLength_ = 0;
   ::lseek(Handle, Position, SEEK_SET);
-  auto& readings = ValidReadings();
-  readings.erase(std::remove(readings.begin(), readings.end(), this), readings.end());
+  Forget();
 }
 
 bool BinaryFile::Reading::FillWindow(std::size_t count) {
@@ -95,11 +104,15 @@ void BinaryFile::Reading::TakeFromWindow(std::span<char>& bytes) {
 }
 
 void BinaryFile::Reading::InvalidateReadingsOf(int createdHandle) {
-  if (ValidReadings().empty()) return;
+  std::vector<Reading*> readings;
+  {
+    const std::lock_guard lock(ValidReadingsLock());
+    if (ValidReadings().empty()) return;
+    // A copy: each reading that is invalidated leaves the list.
+    readings = ValidReadings();
+  }
   struct stat status {};
   const bool known = ::fstat(createdHandle, &status) == 0;
-  // A copy: each reading that is invalidated leaves the list.
-  const auto readings = ValidReadings();
   for (auto* reading : readings) {
     if (!known || (reading->Device == status.st_dev && reading->Inode == status.st_ino)) reading->Invalidate();
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <sys/types.h>
 #include <vector>
@@ -45,8 +46,13 @@ struct BinaryFile::Reading {
   bool Valid = true;
 
 private:
-  // Every valid reading of the process; a tool has one container open.
+  // Every valid reading of the process; a tool has one container open, a
+  // library's caller as many as it likes, on any threads. Used under the
+  // lock alone.
   static std::vector<Reading*>& ValidReadings();
+  static std::mutex& ValidReadingsLock();
+  // Takes this reading out of the valid ones.
+  void Forget();
   // Refills the window with up to count bytes from the position on; false
   // when the system refused.
   bool FillWindow(std::size_t count);

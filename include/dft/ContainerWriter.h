@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "dft/Api.h"
+#include "dft/ContainerFormat.h"
+#include "dft/Entry.h"
+
+namespace dft {
+
+class Container;
+
+// How a writer packs what it packs anew.
+struct WriteOptions {
+  // An archive's entries: kept as they are (stored), or cut into chunks of
+  // ChunkSize bytes, each compressed with zlib at Level (0 to 9) and kept
+  // raw where compressing does not make it smaller.
+  bool Store = false;
+  std::uint32_t ChunkSize = 256 * 1024;
+  int Level = 6;
+};
+
+// Writes a container of one format, entry by entry, in the order they are
+// added. Nothing is written before Finish, which writes the whole container
+// under its name; a container not finished leaves nothing.
+//
+// A fresh container has one layout, the same for the same entries whatever
+// the time or the machine: an archive's header, string pool, file table and
+// folder table, then the entries' data, each starting on a multiple of 4;
+// the files of one folder side by side, the folders in the order their
+// first files came; a bundle's header, name table and entries; a bank's
+// header and sounds. Bytes the formats do not examine are zero.
+//
+// Threads: a writer is used by one thread at a time.
+class DFT_API ContainerWriter {
+public:
+  ContainerWriter(const std::string& path, ContainerFormat format, const WriteOptions& options = {});
+  ContainerWriter(ContainerWriter&&) noexcept;
+  ContainerWriter& operator=(ContainerWriter&&) noexcept;
+  ~ContainerWriter();
+
+  // An entry of the bytes given, under path ("/" between folders, as
+  // Entry::Path holds it). For an archive or a bundle.
+  void Add(const std::string& path, std::string bytes);
+  // An entry of the bytes of the file at file, read when Finish writes it.
+  void AddFile(const std::string& path, const std::string& file);
+  // A bank's sound: its wave format (DataSize is not looked at) and its
+  // bytes, at least 24 of them, as the bank stores a sound's length less 24.
+  void AddSound(const SoundFacts& format, std::string data);
+  // The entry of another container of this format as it is stored there:
+  // an archive entry's data (a whole chunk run, its compressed bytes and its
+  // padding) and its record's fields other than its name's and its data's
+  // places; a bundle entry's or a sound's header and data. Its name is the
+  // one it has there. For an entry whose stretch of its container is known
+  // (Entry::SpanSize).
+  void AddRaw(const Container& from, const Entry& entry);
+
+  // Writes the container at its path, replacing what was there once it is
+  // complete. Raises UsageError for an entry the format cannot hold (a path
+  // it cannot name, a sound of fewer than 24 bytes, a container of 2 GiB or
+  // more), CannotOpen when a file to pack or a container to copy from cannot
+  // be read, and WriteFailed when the container cannot be written.
+  void Finish();
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+} // namespace dft

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "dft/ContainerWriter.h"
+#include "dft/Entry.h"
+#include "platform/Reading.h"
+
+namespace dft {
+
+// What a format's writer is handed: the entries to write, each with where
+// its bytes come from, and the output they go to.
+
+struct EntryToWrite {
+  enum class From {
+    Bytes,   // held in Bytes
+    File,    // the file at Path, all of it
+    Stretch, // Size bytes of the container at Path from Offset on: a raw copy
+  };
+  std::string Name; // "/" between folders; none for a sound
+  From Source = From::Bytes;
+  std::string Bytes;
+  std::string Path;
+  std::uint64_t Offset = 0;
+  std::uint64_t Size = 0;
+  std::optional<SoundFacts> Sound; // a sound's format, for a sound written anew
+  // A raw copy of an archive entry: the record it has in its container,
+  // whose fields stay but for its name's and its data's places.
+  std::optional<std::array<char, 32>> Record;
+};
+
+// The bytes of the entry as its source holds them, handed to take in pieces
+// in order. Raises EInOutError when the source cannot be read or is shorter
+// than it was.
+void CopySource(const EntryToWrite& entry, const platform::PieceSink& take);
+
+// How many bytes the entry's source holds. Raises EInOutError when a file
+// cannot be read.
+std::uint64_t SourceSize(const EntryToWrite& entry);
+
+// Where a container is written, front to back; Rewrite goes back over bytes
+// written, for fields known only at the end.
+class ContainerOutput {
+public:
+  virtual ~ContainerOutput() = default;
+  virtual void Write(std::span<const char> bytes) = 0;
+  virtual void Rewrite(std::uint32_t position, std::span<const char> bytes) = 0;
+};
+
+// The positions of a container this library writes are signed 32-bit
+// numbers: raised as UsageError beyond them.
+void RequireBelow2GiB(std::uint64_t position);
+
+} // namespace dft

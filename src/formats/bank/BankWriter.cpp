@@ -1,0 +1,44 @@
+#include "formats/bank/BankWriter.h"
+
+#include "failures/UnreadableContainer.h"
+#include "formats/LittleEndian.h"
+#include "formats/bank/BankLayout.h"
+
+namespace dft {
+
+void WriteBank(ContainerOutput& output, std::span<const EntryToWrite> sounds) {
+  std::array<char, BankHeader::Size> header{};
+  le::PutU32(header, 4, static_cast<std::uint32_t>(sounds.size()));
+  le::PutU32(header, 16, static_cast<std::uint32_t>(header.size()));
+  output.Write(header);
+  std::uint64_t position = header.size();
+  const auto put = [&](std::span<const char> bytes) {
+    position += bytes.size();
+    RequireBelow2GiB(position);
+    output.Write(bytes);
+  };
+  for (std::size_t index = 0; index < sounds.size(); ++index) {
+    const EntryToWrite& sound = sounds[index];
+    if (sound.Sound) {
+      const std::uint64_t size = SourceSize(sound);
+      // The bank stores a sound's length less 24.
+      if (size < SoundEntryHeader::DataLengthExtra || size > WaveHeader::MaxDataSize)
+        throw EUnreadableContainer("usage", "sound " + std::to_string(index) +
+                                                ": a bank holds sounds of 24 bytes to 4 GiB, not " + std::to_string(size));
+      const SoundFacts& format = *sound.Sound;
+      std::array<char, SoundEntryHeader::Size> soundHeader{};
+      le::PutU32(soundHeader, 20, static_cast<std::uint32_t>(size - SoundEntryHeader::DataLengthExtra));
+      le::PutU16(soundHeader, 24, format.FormatTag);
+      le::PutU16(soundHeader, 26, format.Channels);
+      le::PutU32(soundHeader, 28, format.SampleRate);
+      le::PutU32(soundHeader, 32, format.ByteRate);
+      le::PutU16(soundHeader, 36, format.BlockAlign);
+      le::PutU16(soundHeader, 38, format.BitsPerSample);
+      put(soundHeader);
+    }
+    // A raw copy's stretch holds its header.
+    CopySource(sound, put);
+  }
+}
+
+} // namespace dft

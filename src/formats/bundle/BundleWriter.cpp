@@ -1,0 +1,62 @@
+#include "formats/bundle/BundleWriter.h"
+
+#include <algorithm>
+
+#include "failures/UnreadableContainer.h"
+#include "formats/LittleEndian.h"
+#include "formats/bundle/BundleLayout.h"
+
+namespace dft {
+
+namespace {
+
+// The name table: each name as stored ("\" between folders), its zero byte
+// and filler up to the next multiple of 4, so that a name of 4 bytes takes 8.
+std::string NameTable(std::span<const EntryToWrite> entries) {
+  std::string table;
+  for (const EntryToWrite& entry : entries) {
+    std::string name = entry.Name;
+    const auto refuse = [&](std::string_view why) {
+      throw EUnreadableContainer("usage", name + ": a bundle cannot hold this name: " + std::string(why));
+    };
+    if (name.empty()) refuse("it is empty");
+    if (name.find('\0') != std::string::npos) refuse("it holds a zero byte");
+    if (name.find('\\') != std::string::npos) refuse("it holds a \\, which the bundle reads as a separator");
+    std::replace(name.begin(), name.end(), '/', '\\');
+    table += name;
+    table.append(4 - name.size() % 4, '\0');
+    RequireBelow2GiB(table.size());
+  }
+  return table;
+}
+
+} // namespace
+
+void WriteBundle(ContainerOutput& output, std::span<const EntryToWrite> entries) {
+  const std::string names = NameTable(entries);
+  std::array<char, BundleHeader::Size> header{};
+  le::PutU32(header, 0, BundleHeader::ExpectedMagic);
+  le::PutU32(header, 8, static_cast<std::uint32_t>(names.size()));
+  le::PutU32(header, 20, static_cast<std::uint32_t>(entries.size()));
+  output.Write(header);
+  output.Write(names);
+  std::uint64_t position = header.size() + names.size();
+  const auto put = [&](std::span<const char> bytes) {
+    position += bytes.size();
+    RequireBelow2GiB(position);
+    output.Write(bytes);
+  };
+  for (const EntryToWrite& entry : entries) {
+    if (!entry.Record && entry.Source != EntryToWrite::From::Stretch) {
+      const std::uint64_t size = SourceSize(entry);
+      RequireBelow2GiB(size);
+      std::array<char, BundleEntryHeader::Size> entryHeader{};
+      le::PutU32(entryHeader, 4, static_cast<std::uint32_t>(size));
+      put(entryHeader);
+    }
+    // A raw copy's stretch holds its header.
+    CopySource(entry, put);
+  }
+}
+
+} // namespace dft
