@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds examples/library against an installed prefix, once through its CMake
-# package and once through pkg-config, runs both on example containers and
+# Builds examples/library against an installed prefix, through its CMake
+# package with the shared library and with the static one, and through
+# pkg-config, runs each on example containers and
 # compares what they print with what is expected; checks that the README's
 # sample is that program.
 # Usage: tests/install/example-program.sh CMAKE PREFIX LIBDIR MAKE-EXAMPLES
@@ -18,13 +19,20 @@ diff -u "$source/examples/library/list-test-extract.cpp" \
 
 "$cmake" -S "$source/examples/library" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 "$cmake" --build "$work/cmake" >/dev/null
+"$cmake" -S "$source/examples/library" -B "$work/cmake-static" -DCMAKE_PREFIX_PATH="$prefix" -DLINK_STATIC=ON >/dev/null
+"$cmake" --build "$work/cmake-static" >/dev/null
+# Linked statically, the program needs no libdft.so.
+if ldd "$work/cmake-static/list-test-extract" | grep -q libdft; then
+  echo "example-program: the static build loads libdft.so" >&2
+  exit 1
+fi
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 export PKG_CONFIG_PATH
 # shellcheck disable=SC2046 # the flags are words
 g++ -std=c++20 -o "$work/pkg-config-built" "$source/examples/library/list-test-extract.cpp" $(pkg-config --cflags --libs dft)
 
 "$make_examples" "$work/examples" >/dev/null
-for program in "$work/cmake/list-test-extract" "$work/pkg-config-built"; do
+for program in "$work/cmake/list-test-extract" "$work/cmake-static/list-test-extract" "$work/pkg-config-built"; do
   rm -rf "$work/out-folder"
   LD_LIBRARY_PATH=$prefix/$libdir "$program" "$work/examples/bundles/interface.bndl" "$work/out-folder" >"$work/out"
   diff -u - "$work/out" <<'PRINTED'

@@ -21,6 +21,7 @@ diff -u - <(cd "$prefix" && find . -type f | sed "s|^./$libdir/|./LIB/|; s|dftTa
 ./LIB/cmake/dft/dftConfigVersion.cmake
 ./LIB/cmake/dft/dftTargets-CONFIG.cmake
 ./LIB/cmake/dft/dftTargets.cmake
+./LIB/libdft.a
 ./LIB/libdft.so.0.1.0
 ./LIB/pkgconfig/dft.pc
 ./bin/dft
