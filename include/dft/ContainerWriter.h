@@ -58,7 +58,7 @@ public:
   void AddRaw(const Container& from, const Entry& entry);
 
   // Writes the container at its path, replacing what was there once it is
-  // complete. Raises UsageError for an entry the format cannot hold (a path
+  // complete; the folders on the path are made as needed. Raises UsageError for an entry the format cannot hold (a path
   // it cannot name, a sound of fewer than 24 bytes, a container of 2 GiB or
   // more), CannotOpen when a file to pack or a container to copy from cannot
   // be read, and WriteFailed when the container cannot be written.
