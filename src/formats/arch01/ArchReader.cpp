@@ -1,6 +1,7 @@
 #include "formats/arch01/ArchReader.h"
 
 #include "formats/StoredNames.h"
+#include "platform/Paths.h"
 #include "platform/Reading.h"
 
 namespace {
@@ -30,6 +31,16 @@ std::string ArchEntryPath(const ArchEntry& entry) {
   for (char& c : path)
     if (c == '\\') c = '/';
   return path;
+}
+
+std::string ArchFolderPlace(const ArchFolder& folder) {
+  return platform::StoredNameAsPath(folder.Name) + platform::FolderSeparator;
+}
+
+dft::Placement ArchPlacement(const ArchEntry& file) {
+  std::string folder = ArchFolderPlace(file.Folder);
+  std::string path = folder + platform::StoredNameAsPath(file.Name);
+  return {.Folder = std::move(folder), .File = std::move(path)};
 }
 
 ArchReader::ArchReader(const std::string& path) : archive_(platform::BinaryFile::OpenForReading(path)) {
@@ -88,20 +99,29 @@ ArchStep ArchReader::Next() {
 
 void ArchReader::GoToData(const ArchEntry& file) { archive_.SetPosition(file.Record.DataOffset); }
 
+ArchReader::StoredEnd ArchReader::StoredBounds(const ArchEntry& file) const {
+  if (file.Record.StoredSize < 0) return StoredEnd::NegativeSize;
+  // A negative DataOffset is one no reading reaches.
+  const auto end = static_cast<std::uint64_t>(static_cast<std::uint32_t>(file.Record.DataOffset)) +
+                   static_cast<std::uint64_t>(file.Record.StoredSize);
+  return end > size_ ? StoredEnd::CutShort : StoredEnd::Complete;
+}
+
 ArchReader::StoredData ArchReader::ReadStored(const ArchEntry& file, platform::ByteBuffer& buffer) {
-  if (file.Record.StoredSize < 0) return {.Problem = ArchProblem::NegativeSize};
-  const auto size = static_cast<std::size_t>(file.Record.StoredSize);
-  if (archive_.Remaining() < size) return {};
-  return {.Bytes = archive_.ReadBytes(buffer, size)};
+  switch (StoredBounds(file)) {
+  case StoredEnd::NegativeSize: return {.Problem = ArchProblem::NegativeSize};
+  case StoredEnd::CutShort: return {};
+  case StoredEnd::Complete: break;
+  }
+  return {.Bytes = archive_.ReadBytes(buffer, static_cast<std::size_t>(file.Record.StoredSize))};
 }
 
 ArchReader::StoredEnd ArchReader::ReadStoredInPieces(const ArchEntry& file, platform::ByteBuffer& buffer,
                                                      const platform::PieceSink& take) {
-  if (file.Record.StoredSize < 0) return StoredEnd::NegativeSize;
-  const auto size = static_cast<std::uint64_t>(file.Record.StoredSize);
-  if (archive_.Remaining() < size) return StoredEnd::CutShort;
-  platform::ReadInPieces(archive_, buffer, size, take);
-  return StoredEnd::Complete;
+  const StoredEnd bounds = StoredBounds(file);
+  if (bounds == StoredEnd::Complete)
+    platform::ReadInPieces(archive_, buffer, static_cast<std::uint64_t>(file.Record.StoredSize), take);
+  return bounds;
 }
 
 ArchChunkRun::ArchChunkRun(ArchReader& reader, const ArchEntry& file)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dft/Entry.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -61,6 +63,12 @@ struct ArchStep {
 // with "/" between folders whatever the stored separator.
 std::string ArchEntryPath(const ArchEntry& entry);
 
+// Where extraction writes what the archive holds, below the output folder:
+// a folder's chain, made at the folder's record, ending in the separator;
+// and a file in its folder under its stored name, whatever that holds.
+std::string ArchFolderPlace(const ArchFolder& folder);
+dft::Placement ArchPlacement(const ArchEntry& file);
+
 class ArchReader {
 public:
   // Opens the archive and reads its header, name pool, file table and folder
@@ -84,6 +92,13 @@ public:
   // file's packing method.
   void GoToData(const ArchEntry& file);
 
+  // How a stored entry's data lies in the archive: NegativeSize when its
+  // StoredSize is; CutShort when the archive ends before its data does.
+  // The one check of its bounds, for every reading of it and for a look
+  // without reading it.
+  enum class StoredEnd { Complete, NegativeSize, CutShort };
+  StoredEnd StoredBounds(const ArchEntry& file) const;
+
   // A stored entry's bytes, to be written to a file: read from its data with
   // one read into buffer, or when large written from the archive's own pages
   // (see platform::FileBytes). NegativeSize when StoredSize is; none when
@@ -98,7 +113,6 @@ public:
   // buffer holds the whole entry: for callers that pass the bytes on rather
   // than keep them. Nothing is handed over for a negative StoredSize, nor
   // when the archive ends first.
-  enum class StoredEnd { Complete, NegativeSize, CutShort };
   StoredEnd ReadStoredInPieces(const ArchEntry& file, platform::ByteBuffer& buffer, const platform::PieceSink& take);
 
   platform::BinaryFile& File() { return archive_; }

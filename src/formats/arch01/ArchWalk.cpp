@@ -53,10 +53,7 @@ std::optional<Entry> ArchWalk::Next() {
   entry.Offset = static_cast<std::uint32_t>(record.DataOffset);
   if (current_.Folder.Problem != ArchProblem::NameOutsidePool && current_.Problem != ArchProblem::NameOutsidePool) {
     entry.Path = ArchEntryPath(current_);
-    // The tool makes the folder's chain, then creates the file in it under
-    // its stored name, whatever that name holds.
-    const std::string folder = platform::StoredNameAsPath(current_.Folder.Name) + platform::FolderSeparator;
-    entry.Place = Placement{.Folder = folder, .File = folder + platform::StoredNameAsPath(current_.Name)};
+    entry.Place = ArchPlacement(current_);
   }
   if (const auto nameProblem = NameProblem(current_)) entry.Problems.push_back(*nameProblem);
   // Extraction moves to every record's data, whatever its packing method.
@@ -70,11 +67,10 @@ std::optional<Entry> ArchWalk::Next() {
 
 void ArchWalk::Measure(Entry& entry) {
   if (entry.Kind == EntryKind::Stored) {
-    const std::int32_t size = current_.Record.StoredSize;
-    if (size < 0) {
-      entry.Problems.push_back(problems::NegativeSize(size));
-    } else if (entry.Offset + static_cast<std::uint64_t>(size) > reader_.Size()) {
-      entry.Problems.push_back(problems::CutShort());
+    switch (reader_.StoredBounds(current_)) {
+    case ArchReader::StoredEnd::NegativeSize: entry.Problems.push_back(problems::NegativeSize(current_.Record.StoredSize)); break;
+    case ArchReader::StoredEnd::CutShort: entry.Problems.push_back(problems::CutShort()); break;
+    case ArchReader::StoredEnd::Complete: break;
     }
     return;
   }

@@ -78,9 +78,9 @@ Verdict ExtractChunkedEntry(Extraction& work, const ArchEntry& entry, const std:
   return end == ChunkRunEnd::NegativeSize ? Verdict::Refused : Verdict::GoOn;
 }
 
-Verdict ExtractEntry(Extraction& work, const ArchEntry& entry, const std::string& folderPath) {
+Verdict ExtractEntry(Extraction& work, const ArchEntry& entry, const std::string& outputDir) {
   if (entry.Problem != ArchProblem::None) return Verdict::Refused;
-  const std::string outputPath = folderPath + platform::StoredNameAsPath(entry.Name);
+  const std::string outputPath = outputDir + ArchPlacement(entry).File;
   work.Archive.GoToData(entry); // for every record, whatever its PackMethod
   switch (entry.Record.PackMethod) {
   case ArchFileEntry::Stored: return ExtractStoredEntry(work, entry, outputPath);
@@ -92,13 +92,11 @@ Verdict ExtractEntry(Extraction& work, const ArchEntry& entry, const std::string
 // Every folder that claims files is made, outermost folder first, before its
 // first file; then its files are written into it.
 Verdict ExtractEntries(Extraction& work, const std::string& outputDir) {
-  std::string folderPath;
   for (ArchStep step = work.Archive.Next(); step.What != ArchStep::Kind::End; step = work.Archive.Next()) {
     if (step.What == ArchStep::Kind::Folder) {
       if (step.Folder.Problem != ArchProblem::None) return Verdict::Refused;
-      folderPath = outputDir + platform::StoredNameAsPath(step.Folder.Name) + platform::FolderSeparator;
-      platform::CreateFolderChain(folderPath);
-    } else if (ExtractEntry(work, step.File, folderPath) == Verdict::Refused) {
+      platform::CreateFolderChain(outputDir + ArchFolderPlace(step.Folder));
+    } else if (ExtractEntry(work, step.File, outputDir) == Verdict::Refused) {
       return Verdict::Refused;
     }
   }

@@ -12,8 +12,7 @@ bool LooksLikeBank(const std::string& path, std::uint64_t size, std::span<const 
   if (size < BankHeader::Size) return false;
   BankReader bank(path);
   const BankHeader& header = bank.Header();
-  // The reader sets positions as signed 32-bit numbers; past them it fails.
-  if (header.EntryCount == 0 || header.FirstEntryOffset >= size || header.FirstEntryOffset > INT32_MAX) return false;
+  if (header.EntryCount == 0 || header.FirstEntryOffset >= size || !bank.FirstSoundReachable()) return false;
   while (const auto sound = bank.Next()) {
     if (static_cast<std::uint64_t>(sound->Offset) + SoundEntryHeader::Size > size) return false;
     // A walk that ends early leaves the sounds after it without a header.

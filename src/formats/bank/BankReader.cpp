@@ -30,6 +30,7 @@ std::optional<SoundEntry> BankReader::Next() {
     return sound;
   }
   sound.Header = platform::ReadRecord<SoundEntryHeader>(bank_);
+  sound.HeaderRead = true;
   sound.SoundSize = std::uint64_t{sound.Header.DataLength} + SoundEntryHeader::DataLengthExtra;
   if (sound.SoundSize > WaveHeader::MaxDataSize) {
     sound.Problem = SoundProblem::TooLongForWave;

@@ -27,6 +27,7 @@ enum class SoundProblem {
 struct SoundEntry {
   std::uint32_t Index = 0;
   SoundEntryHeader Header{}; // empty when the header itself is cut short
+  bool HeaderRead = false;   // the header is there, cut short or not
   // DataLength and the bytes that always come with it: what the WAVE file's
   // data holds.
   std::uint64_t SoundSize = 0;
@@ -46,6 +47,9 @@ public:
   // cannot be opened or ends inside its header.
   explicit BankReader(const std::string& path);
 
+  // Whether the first sound lies where a position reaches: positions are
+  // signed 32-bit numbers, so one at 2 GiB or beyond fails the first Next.
+  bool FirstSoundReachable() const { return header_.FirstEntryOffset <= INT32_MAX; }
   const BankHeader& Header() const { return header_; }
   std::uint64_t Size() const { return size_; }
 

@@ -25,7 +25,7 @@ SoundFacts FactsOf(const SoundEntry& sound) {
 
 BankWalk::BankWalk(const std::string& path, const std::string& name)
     : reader_(path), bankName_(platform::FileNamePart(name)), buffer_(InitialBufferCapacity) {
-  if (reader_.Header().FirstEntryOffset > INT32_MAX) {
+  if (!reader_.FirstSoundReachable()) {
     throw EUnreadableContainer("not a sound bank: its first sound lies at or beyond 2 GiB");
   }
 }
@@ -40,8 +40,7 @@ std::optional<Entry> BankWalk::Next() {
               .Offset = static_cast<std::uint64_t>(met->Offset)};
   // miskan writes the file beside the bank; here it lies in the output folder.
   entry.Place = Placement{.File = *entry.Path};
-  // The header's facts are known unless the header itself is cut short.
-  if (entry.Offset + SoundEntryHeader::Size <= reader_.Size()) {
+  if (met->HeaderRead) {
     entry.Size = WaveHeader::Size + met->SoundSize;
     entry.PackedSize = met->SoundSize;
     entry.SpanSize = SoundEntryHeader::Size + met->SoundSize;

@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "formats/StoredNames.h"
+#include "platform/Paths.h"
 #include "platform/Reading.h"
 
 std::string BundleEntryPath(const BundleEntry& entry) {
   std::string path(entry.Name);
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
+}
+
+dft::Placement BundlePlacement(const BundleEntry& entry) {
+  std::string file = platform::StoredNameAsPath(entry.Name);
+  std::string folder(platform::FolderPart(file));
+  return {.Folder = std::move(folder), .File = std::move(file)};
 }
 
 BundleReader::BundleReader(const std::string& path) : bundle_(platform::BinaryFile::OpenForReading(path)) {
@@ -42,6 +49,7 @@ std::optional<BundleEntry> BundleReader::Next() {
     return entry;
   }
   entry.DataSize = platform::ReadRecord<BundleEntryHeader>(bundle_).DataSize;
+  entry.HeaderRead = true;
   if (bundle_.Remaining() < entry.DataSize) {
     entry.Problem = BundleProblem::CutShort;
     ended_ = true;

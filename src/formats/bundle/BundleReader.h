@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dft/Entry.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,6 +31,7 @@ struct BundleEntry {
   std::uint32_t Index = 0;
   std::string_view Name;      // as stored, also when cut short; empty when missing
   std::uint32_t DataSize = 0; // 0 when the header itself is cut short
+  bool HeaderRead = false;    // the header is there, the data cut short or not
   std::int64_t Offset = 0;    // of the entry's header in the bundle
   // The first that applies: CutShort, NameMissing, ParentFolderPart. After an
   // entry that is cut short, or whose name is missing, the walk ends: where
@@ -38,6 +41,10 @@ struct BundleEntry {
 
 // The path an entry is known by: its stored name with "/" between folders.
 std::string BundleEntryPath(const BundleEntry& entry);
+
+// Where extraction writes the entry below the output folder: the folders
+// its path names, made first, then the file.
+dft::Placement BundlePlacement(const BundleEntry& entry);
 
 class BundleReader {
 public:

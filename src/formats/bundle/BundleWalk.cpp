@@ -23,13 +23,9 @@ std::optional<Entry> BundleWalk::Next() {
   Entry entry{.Index = met->Index, .Kind = EntryKind::Bundled, .Offset = static_cast<std::uint64_t>(met->Offset)};
   if (met->Problem != BundleProblem::NameMissing) {
     entry.Path = BundleEntryPath(*met);
-    // The tool makes the folders that the output path names, then the file.
-    std::string file = platform::StoredNameAsPath(met->Name);
-    std::string folder(platform::FolderPart(file));
-    entry.Place = Placement{.Folder = std::move(folder), .File = std::move(file)};
+    entry.Place = BundlePlacement(*met);
   }
-  // The header's size is known unless the header itself is cut short.
-  if (entry.Offset + BundleEntryHeader::Size <= reader_.Size()) {
+  if (met->HeaderRead) {
     entry.Size = entry.PackedSize = met->DataSize;
     entry.SpanSize = BundleEntryHeader::Size + std::uint64_t{met->DataSize};
   }

@@ -29,7 +29,8 @@ bool ExtractBundleFile(const std::string& bundlePath, const std::string& outputD
       bundle.Close();
       return false;
     }
-    const std::string outputPath = outputDir + platform::StoredNameAsPath(entry->Name);
+    const std::string outputPath = outputDir + BundlePlacement(*entry).File;
+    // The folder part of the whole path, as the system's name rules read it.
     platform::CreateFolderChain(std::string(platform::FolderPart(outputPath)));
     auto output = platform::BinaryFile::CreateApartFrom(outputPath, bundle.File());
     // A file that is the bundle itself, under any name, is refused as a name
