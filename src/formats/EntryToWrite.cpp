@@ -1,10 +1,9 @@
 #include "formats/EntryToWrite.h"
 
-#include "formats/FormatRow.h"
-
 #include <cstdint>
 
 #include "failures/UnreadableContainer.h"
+#include "formats/FormatRow.h"
 #include "platform/ByteBuffer.h"
 #include "platform/Files.h"
 
@@ -14,13 +13,24 @@ namespace {
 
 constexpr std::size_t InitialBufferCapacity = 65536;
 
+// Runs work on a file to pack; a failure to read it names the file.
+template <typename Work> auto NamingTheFile(const std::string& path, Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const EInOutError& failure) {
+    throw EUnreadableContainer(FailureCode(failure), path + ": " + FailureWords(failure));
+  }
+}
+
 } // namespace
 
 std::uint64_t SourceSize(const EntryToWrite& entry) {
   switch (entry.Source) {
   case EntryToWrite::From::Bytes: return entry.Bytes.size();
-  case EntryToWrite::From::File: return platform::BinaryFile::OpenForReading(entry.Path).Remaining();
-  case EntryToWrite::From::Stretch: return entry.Size;
+  case EntryToWrite::From::File:
+    return NamingTheFile(entry.Path, [&] { return platform::BinaryFile::OpenForReading(entry.Path).Remaining(); });
+  case EntryToWrite::From::Stretch:
+  case EntryToWrite::From::WaveFile: return entry.Size;
   }
   return 0;
 }
@@ -30,14 +40,19 @@ void CopySource(const EntryToWrite& entry, const platform::PieceSink& take) {
     take(entry.Bytes);
     return;
   }
-  platform::BinaryFile file = platform::BinaryFile::OpenForReading(entry.Path);
-  std::uint64_t size = file.Remaining();
-  if (entry.Source == EntryToWrite::From::Stretch) {
-    file.SetPosition(static_cast<std::int32_t>(entry.Offset));
-    size = entry.Size;
-  }
-  platform::ByteBuffer buffer(InitialBufferCapacity);
-  platform::ReadInPieces(file, buffer, size, take);
+  NamingTheFile(entry.Path, [&] {
+    platform::BinaryFile file = platform::BinaryFile::OpenForReading(entry.Path);
+    std::uint64_t size = file.Remaining();
+    if (entry.Source != EntryToWrite::From::File) {
+      file.SetPosition(static_cast<std::int32_t>(entry.Offset));
+      size = entry.Size;
+    }
+    platform::ByteBuffer buffer(InitialBufferCapacity);
+    platform::ReadInPieces(file, buffer, size, take);
+    // A file written meanwhile would give bytes of no one moment.
+    if (entry.Source == EntryToWrite::From::File && platform::BinaryFile::OpenForReading(entry.Path).Remaining() != size)
+      throw EUnreadableContainer("changed", entry.Path + ": its size changed while it was read");
+  });
 }
 
 EntryToWrite StretchOf(const std::string& path, const Entry& entry) {

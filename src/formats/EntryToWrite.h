@@ -17,9 +17,10 @@ namespace dft {
 
 struct EntryToWrite {
   enum class From {
-    Bytes,   // held in Bytes
-    File,    // the file at Path, all of it
-    Stretch, // Size bytes of the container at Path from Offset on: a raw copy
+    Bytes,    // held in Bytes
+    File,     // the file at Path, all of it
+    Stretch,  // Size bytes of the container at Path from Offset on: a raw copy
+    WaveFile, // the data chunk of the WAVE file at Path, and its format
   };
   std::string Name; // "/" between folders; none for a sound
   From Source = From::Bytes;
@@ -28,6 +29,7 @@ struct EntryToWrite {
   std::uint64_t Offset = 0;
   std::uint64_t Size = 0;
   std::optional<SoundFacts> Sound; // a sound's format, for a sound written anew
+  std::optional<bool> Store;       // an archive entry stored, or chunked, whatever the options say
   // A raw copy of an archive entry: the record it has in its container,
   // whose fields stay but for its name's and its data's places.
   std::optional<std::array<char, 32>> Record;

@@ -8,8 +8,10 @@
 #include "library/FormatTable.h"
 #include "library/OutputTree.h"
 #include "library/RaisedErrors.h"
+#include "platform/Files.h"
 #include "platform/OutputFolder.h"
 #include "platform/Paths.h"
+#include "platform/Processors.h"
 
 namespace dft {
 
@@ -23,6 +25,7 @@ public:
 
   void Write(std::span<const char> bytes) override { file_.Write(bytes); }
   void Rewrite(std::uint32_t position, std::span<const char> bytes) override { file_.Rewrite(position, bytes); }
+  void Flush() { file_.Flush(); }
   void Commit() { file_.Commit(); }
   bool Failed() const { return file_.Failed(); }
 
@@ -61,14 +64,21 @@ void ContainerWriter::Add(const std::string& path, std::string bytes) {
   state_->Entries.push_back({.Name = path, .Bytes = std::move(bytes)});
 }
 
-void ContainerWriter::AddFile(const std::string& path, const std::string& file) {
+void ContainerWriter::AddFile(const std::string& path, const std::string& file, Packing packing) {
   state_->Require(false, "AddFile");
-  state_->Entries.push_back({.Name = path, .Source = EntryToWrite::From::File, .Path = file});
+  EntryToWrite entry{.Name = path, .Source = EntryToWrite::From::File, .Path = file};
+  if (packing != Packing::AsOptions) entry.Store = packing == Packing::Stored;
+  state_->Entries.push_back(std::move(entry));
 }
 
 void ContainerWriter::AddSound(const SoundFacts& format, std::string data) {
   state_->Require(true, "AddSound");
   state_->Entries.push_back({.Bytes = std::move(data), .Sound = format});
+}
+
+void ContainerWriter::AddSoundFile(const std::string& file) {
+  state_->Require(true, "AddSoundFile");
+  state_->Entries.push_back({.Source = EntryToWrite::From::WaveFile, .Path = file});
 }
 
 void ContainerWriter::AddRaw(const Container& from, const Entry& entry) {
@@ -84,16 +94,29 @@ void ContainerWriter::Finish() {
   platform::OutputFolder output(folder.empty() ? std::string(platform::CurrentFolder) : folder, platform::LinksBelow::Followed);
   const std::string name = path.substr(folder.size());
   std::optional<ContainerFile> file;
+  std::string temporary;
   try {
-    auto created = output.CreateNew(name);
-    file.emplace(created ? std::move(*created) : output.CreateReplacing(name));
-    state_->Row->Write(*file, state_->Entries, state_->Options);
+    // A name beside the container's that nothing has yet.
+    for (unsigned attempt = 0; !file; ++attempt) {
+      temporary = "." + name + ".dft-" + std::to_string(attempt);
+      if (auto created = output.CreateNew(temporary)) file.emplace(std::move(*created));
+    }
+    WriteOptions options = state_->Options;
+    if (options.Threads == 0) options.Threads = platform::ThreadsFor(platform::ReadProcessorFacts());
+    state_->Row->Write(*file, state_->Entries, options);
+    file->Flush();
     file->Commit();
   } catch (const Exception& failure) {
     if (!file || file->Failed()) throw WriteFailed(FailureCode(failure), "cannot write " + path + ": " + FailureWords(failure));
     RaiseAsError(failure);
   } catch (const std::bad_alloc&) {
     RaiseAsError(EOutOfMemory());
+  }
+  try {
+    platform::ReplaceFile(output.PathOf(temporary), path);
+  } catch (const Exception& failure) {
+    platform::DeleteFile(output.PathOf(temporary));
+    throw WriteFailed(FailureCode(failure), "cannot write " + path + ": " + FailureWords(failure));
   }
 }
 

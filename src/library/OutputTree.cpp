@@ -22,6 +22,12 @@ void EntryFile::Rewrite(std::uint32_t position, std::span<const char> bytes) {
   failed_ = false;
 }
 
+void EntryFile::Flush() {
+  failed_ = true;
+  file_.Flush();
+  failed_ = false;
+}
+
 void EntryFile::Commit() {
   failed_ = true;
   file_.Commit();

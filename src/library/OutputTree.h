@@ -50,6 +50,8 @@ public:
   // Raises EInOutError when the bytes cannot all be written again at
   // position (see platform::OutputFile::Rewrite).
   void Rewrite(std::uint32_t position, std::span<const char> bytes);
+  // Raises EInOutError when what was written cannot be put on stable storage.
+  void Flush();
   // Puts the file in place under the entry's name.
   void Commit();
   // True once a write or the commit raised.

@@ -10,7 +10,8 @@ void RaiseAsError(const Exception& failure) {
   if (code == "not-this-format" || code == "unknown-format") throw NotThisFormat(code, words);
   if (code == "not-found") throw NotFound(code, words);
   if (code == "usage") throw UsageError(code, words);
-  if (code == "not-a-file" || code == "io" || code == "cut-short") throw CannotOpen(code, words);
+  if (code == "not-a-file" || code == "io" || code == "cut-short" || code == "changed" || code == "not-a-wave")
+    throw CannotOpen(code, words);
   throw Error(code, words);
 }
 

@@ -44,6 +44,11 @@ public:
 // Deletes one file; the outcome is not examined.
 void DeleteFile(const std::string& path);
 
+// Puts the file at from in place of whatever to names, in one step where
+// both lie in one folder: to names either what it named before or the new
+// file, never nothing. Raises EInOutError when the system refuses.
+void ReplaceFile(const std::string& from, const std::string& to);
+
 // A binary file, open for reading or writing. Closed unchecked when dropped
 // without Close(). In the POSIX build, a file open for reading knows its size
 // from the open and reads ahead, so that small reads, positions and sizes
@@ -78,6 +83,9 @@ public:
   void Write(std::span<const char> bytes);
   // Writes bytes that ReadBytes gave, with the outcomes of the write above.
   void Write(const FileBytes& bytes);
+  // Puts what was written on stable storage. Raises EInOutError when the
+  // system cannot.
+  void Flush();
   // Sets the position; a negative one fails.
   void SetPosition(std::int32_t position);
   std::int64_t Position() const;

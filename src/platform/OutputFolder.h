@@ -112,6 +112,8 @@ public:
 
   // Writes exactly bytes.size() bytes; fewer is "Disk full".
   void Write(std::span<const char> bytes) { file_->Write(bytes); }
+  // Puts what was written on stable storage (see BinaryFile::Flush).
+  void Flush() { file_->Flush(); }
   // Writes bytes over those written from position on: for fields known only
   // once what follows them was written. Writing goes on from their end.
   void Rewrite(std::uint32_t position, std::span<const char> bytes) {

@@ -66,7 +66,8 @@ TEST(ContainerWriter, FreshBundlesAndBanksTakeThePlainLayout) {
 }
 
 // A fresh archive reads back as written, stored or chunked; chunks that do
-// not shrink stay raw; the same entries give the same bytes.
+// not shrink stay raw; the same entries give the same bytes, on any number
+// of threads.
 TEST(ContainerWriter, FreshArchivesReadBackAsWritten) {
   const TempFolder folder;
   const std::vector<std::pair<std::string, std::string>> written = {
@@ -75,9 +76,10 @@ TEST(ContainerWriter, FreshArchivesReadBackAsWritten) {
   const std::vector<std::string> order = {"text/a.txt", "text/b.txt", "top.bin", "text/deep/empty"};
   for (const bool store : {false, true}) {
     const std::string name = store ? "stored.arch01" : "chunked.arch01";
+    // On four threads, then on one: the same bytes.
     for (const std::string copy : {"", ".again"}) {
       dft::ContainerWriter writer((folder / (name + copy)).string(), dft::ContainerFormat::Arch01,
-                                  {.Store = store, .ChunkSize = 65536, .Level = 9});
+                                  {.Store = store, .ChunkSize = 65536, .Level = 9, .Threads = copy.empty() ? 4u : 1u});
       for (const auto& [path, bytes] : written)
         writer.Add(path, bytes);
       writer.Finish();

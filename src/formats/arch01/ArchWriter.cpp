@@ -20,6 +20,8 @@ struct TableFile {
   std::string Name;
   std::uint32_t NameOffset = 0;
   std::array<char, ArchFileEntry::Size> Record{};
+  bool DataBegun = false;    // its DataOffset is set
+  std::uint64_t RunSize = 0; // of its chunks written so far
 };
 
 struct TableFolder {
@@ -55,35 +57,100 @@ std::vector<TableFolder> FoldersOf(std::span<const EntryToWrite> entries) {
 std::uint64_t Padded(std::uint64_t size) { return (size + 3) & ~std::uint64_t{3}; }
 
 // Writes the archive's data, entry by entry, and fills in each file's
-// record.
+// record. The chunks of consecutive chunked entries are packed in batches
+// on the threads, and written in their order: the bytes are those of one
+// thread.
 class DataWriter {
 public:
   DataWriter(ContainerOutput& output, std::uint64_t position, const WriteOptions& options)
-      : output_(output), position_(position), options_(options) {}
+      : output_(output), position_(position), options_(options),
+        batchLimit_(std::max<std::size_t>(1, std::size_t{options.Threads} * 4)) {}
 
   void Write(TableFile& file) {
     const EntryToWrite& entry = *file.Entry;
-    RequireBelow2GiB(position_);
-    const auto dataOffset = static_cast<std::uint32_t>(position_);
+    le::PutU32(file.Record, 0, file.NameOffset);
+    if (!entry.Record && !entry.Store.value_or(options_.Store)) {
+      le::PutU32(file.Record, 28, ArchFileEntry::Chunked);
+      QueueChunks(file);
+      return;
+    }
+    // Stored bytes go out as they are read, after the chunks before them.
+    Flush();
     if (entry.Record) {
+      // Its fields as they are, but for its name's and its data's places.
       file.Record = *entry.Record;
-      CopySource(entry, [&](std::span<const char> piece) { Put(piece); });
-    } else if (options_.Store) {
+      le::PutU32(file.Record, 0, file.NameOffset);
+    }
+    BeginData(file);
+    if (!entry.Record) {
       const std::uint64_t size = SourceSize(entry);
       RequireBelow2GiB(size);
-      CopySource(entry, [&](std::span<const char> piece) { Put(piece); });
       le::PutU32(file.Record, 20, static_cast<std::uint32_t>(size));
       le::PutU32(file.Record, 28, ArchFileEntry::Stored);
-    } else {
-      le::PutU32(file.Record, 12, WriteChunks(entry));
-      le::PutU32(file.Record, 28, ArchFileEntry::Chunked);
     }
-    le::PutU32(file.Record, 0, file.NameOffset);
-    le::PutU32(file.Record, 4, dataOffset);
+    CopySource(entry, [&](std::span<const char> piece) { Put(piece); });
     PadToFour();
   }
 
+  // Writes the chunks still queued.
+  void Flush() {
+    if (batch_.empty()) return;
+    std::vector<std::string> contents;
+    contents.reserve(batch_.size());
+    for (QueuedChunk& chunk : batch_)
+      contents.push_back(std::move(chunk.Content));
+    const std::vector<PackedChunk> packed = PackChunks(contents, options_.Level, options_.Threads);
+    for (std::size_t index = 0; index < batch_.size(); ++index) {
+      TableFile& file = *batch_[index].File;
+      if (!file.DataBegun) BeginData(file);
+      const std::uint64_t begin = position_;
+      std::array<char, ChunkHeader::Size> header{};
+      le::PutU32(header, 0, static_cast<std::uint32_t>(packed[index].Bytes.size()));
+      le::PutU32(header, 4, static_cast<std::uint32_t>(contents[index].size()));
+      Put(header);
+      Put(packed[index].Bytes);
+      PadToFour();
+      file.RunSize += position_ - begin;
+      le::PutU32(file.Record, 12, static_cast<std::uint32_t>(file.RunSize));
+    }
+    batch_.clear();
+  }
+
 private:
+  struct QueuedChunk {
+    TableFile* File;
+    std::string Content;
+  };
+
+  void BeginData(TableFile& file) {
+    RequireBelow2GiB(position_);
+    le::PutU32(file.Record, 4, static_cast<std::uint32_t>(position_));
+    file.DataBegun = true;
+  }
+
+  // The entry's bytes in chunks of ChunkSize; an empty entry is one empty
+  // chunk: a run holds one chunk at least.
+  void QueueChunks(TableFile& file) {
+    std::string chunk;
+    bool any = false;
+    const auto queue = [&] {
+      batch_.push_back({.File = &file, .Content = std::move(chunk)});
+      chunk.clear();
+      any = true;
+      if (batch_.size() >= batchLimit_) Flush();
+    };
+    CopySource(*file.Entry, [&](std::span<const char> piece) {
+      while (!piece.empty()) {
+        if (chunk.empty()) chunk.reserve(options_.ChunkSize);
+        const std::size_t taken = std::min<std::size_t>(piece.size(), options_.ChunkSize - chunk.size());
+        chunk.append(piece.data(), taken);
+        piece = piece.subspan(taken);
+        if (chunk.size() == options_.ChunkSize) queue();
+      }
+    });
+    if (!chunk.empty() || !any) queue();
+  }
+
   void Put(std::span<const char> bytes) {
     output_.Write(bytes);
     position_ += bytes.size();
@@ -95,42 +162,11 @@ private:
     Put(std::span(Zeros, Padded(position_) - position_));
   }
 
-  // The entry's bytes as a chunk run; returns the run's size. An empty
-  // entry is one empty raw chunk: a run holds one chunk at least.
-  std::uint32_t WriteChunks(const EntryToWrite& entry) {
-    const std::uint64_t begin = position_;
-    std::string chunk;
-    chunk.reserve(options_.ChunkSize);
-    bool any = false;
-    CopySource(entry, [&](std::span<const char> piece) {
-      while (!piece.empty()) {
-        const std::size_t taken = std::min(piece.size(), options_.ChunkSize - chunk.size());
-        chunk.append(piece.data(), taken);
-        piece = piece.subspan(taken);
-        if (chunk.size() == options_.ChunkSize) {
-          WriteChunk(chunk);
-          any = true;
-          chunk.clear();
-        }
-      }
-    });
-    if (!chunk.empty() || !any) WriteChunk(chunk);
-    return static_cast<std::uint32_t>(position_ - begin);
-  }
-
-  void WriteChunk(std::span<const char> content) {
-    const PackedChunk packed = PackChunk(content, options_.Level);
-    std::array<char, ChunkHeader::Size> header{};
-    le::PutU32(header, 0, static_cast<std::uint32_t>(packed.Bytes.size()));
-    le::PutU32(header, 4, static_cast<std::uint32_t>(content.size()));
-    Put(header);
-    Put(packed.Bytes);
-    PadToFour();
-  }
-
   ContainerOutput& output_;
   std::uint64_t position_;
   const WriteOptions& options_;
+  std::size_t batchLimit_;
+  std::vector<QueuedChunk> batch_;
 };
 
 } // namespace
@@ -166,6 +202,7 @@ void WriteArch(ContainerOutput& output, std::span<const EntryToWrite> entries, c
   for (TableFolder& folder : folders)
     for (TableFile& file : folder.Files)
       data.Write(file);
+  data.Flush();
 
   std::string tables(ArchHeader::Size, '\0');
   le::PutU32(std::span(tables), 8, static_cast<std::uint32_t>(pool.size()));

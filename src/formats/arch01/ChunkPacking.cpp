@@ -1,20 +1,39 @@
 #include "formats/arch01/ChunkPacking.h"
 
-#include <zlib.h>
-
-#include "failures/Failures.h"
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace dft {
 
-PackedChunk PackChunk(std::span<const char> content, int level) {
-  uLongf packedSize = compressBound(static_cast<uLong>(content.size()));
-  std::string packed(packedSize, '\0');
-  const int result = compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-                               reinterpret_cast<const Bytef*>(content.data()), static_cast<uLong>(content.size()), level);
-  if (result == Z_MEM_ERROR) throw EOutOfMemory();
-  if (result != Z_OK || packedSize >= content.size()) return {.Bytes = std::string(content.begin(), content.end()), .Raw = true};
-  packed.resize(packedSize);
-  return {.Bytes = std::move(packed)};
+std::vector<PackedChunk> PackChunks(const std::vector<std::string>& contents, int level, unsigned threads) {
+  std::vector<PackedChunk> packed(contents.size());
+  std::atomic<std::size_t> next = 0;
+  std::exception_ptr failure;
+  std::atomic<bool> failed = false;
+  const auto work = [&] {
+    for (std::size_t index = next++; index < contents.size() && !failed; index = next++) {
+      try {
+        packed[index] = PackChunk(contents[index], level);
+      } catch (...) {
+        if (!failed.exchange(true)) failure = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t wanted = std::min<std::size_t>(threads, contents.size());
+  for (std::size_t helper = 1; helper < wanted; ++helper) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break; // a thread the system refuses is done without
+    }
+  }
+  work();
+  for (std::thread& helper : helpers)
+    helper.join();
+  if (failure) std::rethrow_exception(failure);
+  return packed;
 }
 
 } // namespace dft

@@ -3,8 +3,31 @@
 #include "failures/UnreadableContainer.h"
 #include "formats/LittleEndian.h"
 #include "formats/bank/BankLayout.h"
+#include "formats/bank/WaveFile.h"
 
 namespace dft {
+
+namespace {
+
+// A sound from a WAVE file as a sound of known format: its data chunk's
+// stretch of the file.
+EntryToWrite FromWaveFile(const EntryToWrite& sound) {
+  WaveSound wave;
+  try {
+    wave = ReadWaveFile(sound.Path);
+  } catch (const EUnreadableContainer& failure) {
+    throw EUnreadableContainer(failure.Code(), sound.Path + ": " + failure.Message());
+  } catch (const EInOutError& failure) {
+    throw EUnreadableContainer(FailureCode(failure), sound.Path + ": " + FailureWords(failure));
+  }
+  return {.Source = EntryToWrite::From::Stretch,
+          .Path = sound.Path,
+          .Offset = wave.DataOffset,
+          .Size = wave.DataSize,
+          .Sound = wave.Format};
+}
+
+} // namespace
 
 void WriteBank(ContainerOutput& output, std::span<const EntryToWrite> sounds) {
   std::array<char, BankHeader::Size> header{};
@@ -18,13 +41,14 @@ void WriteBank(ContainerOutput& output, std::span<const EntryToWrite> sounds) {
     output.Write(bytes);
   };
   for (std::size_t index = 0; index < sounds.size(); ++index) {
-    const EntryToWrite& sound = sounds[index];
+    const EntryToWrite sound = sounds[index].Source == EntryToWrite::From::WaveFile ? FromWaveFile(sounds[index]) : sounds[index];
     if (sound.Sound) {
       const std::uint64_t size = SourceSize(sound);
       // The bank stores a sound's length less 24.
-      if (size < SoundEntryHeader::DataLengthExtra || size > WaveHeader::MaxDataSize)
-        throw EUnreadableContainer("usage", "sound " + std::to_string(index) +
-                                                ": a bank holds sounds of 24 bytes to 4 GiB, not " + std::to_string(size));
+      if (size < SoundEntryHeader::DataLengthExtra || size > WaveHeader::MaxDataSize) {
+        const std::string named = sound.Path.empty() ? "sound " + std::to_string(index) : sound.Path;
+        throw EUnreadableContainer("usage", named + ": a bank holds sounds of 24 bytes to 4 GiB, not " + std::to_string(size));
+      }
       const SoundFacts& format = *sound.Sound;
       std::array<char, SoundEntryHeader::Size> soundHeader{};
       le::PutU32(soundHeader, 20, static_cast<std::uint32_t>(size - SoundEntryHeader::DataLengthExtra));

@@ -56,6 +56,14 @@ bool FolderExists(const std::string& path) {
 
 void DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
 
+void ReplaceFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) RaiseFromErrno(FileOperation::Create);
+}
+
+void BinaryFile::Flush() {
+  if (::fsync(handle_) != 0) RaiseFromErrno();
+}
+
 BinaryFile BinaryFile::OpenForReading(const std::string& path) {
   const int handle = OpenRetrying(path.c_str(), O_RDONLY);
   if (handle < 0) RaiseFromErrno(FileOperation::OpenForReading);

@@ -58,6 +58,14 @@ bool FolderExists(const std::string& path) {
 
 void DeleteFile(const std::string& path) { ::DeleteFileA(path.c_str()); }
 
+void ReplaceFile(const std::string& from, const std::string& to) {
+  if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) RaiseLastError();
+}
+
+void BinaryFile::Flush() {
+  if (::FlushFileBuffers(AsHandle(handle_)) == 0) RaiseLastError();
+}
+
 BinaryFile BinaryFile::OpenForReading(const std::string& path) {
   // Sharing deletion too, so that a file that is to go when its last handle
   // closes (the copy of standard input) can be read.
