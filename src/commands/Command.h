@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,9 +10,13 @@
 
 namespace dft {
 
+// The size of the chunks dft pack cuts an archive's entries into, unless
+// told otherwise.
+inline constexpr std::uint32_t DefaultChunkSize = 64 * 1024;
+
 // A command as the command line gives it.
 struct Command {
-  enum class Name { List, Test, Cat, Extract };
+  enum class Name { List, Test, Cat, Extract, Pack };
   Name What = Name::List;
   bool Json = false;
   std::optional<ContainerFormat> Format; // given with --format: wins over detection
@@ -41,7 +46,17 @@ struct Command {
   bool FollowLinks = false;        // symbolic links below the output folder are followed
   bool DiscardDamaged = false;     // a damaged entry leaves no file
   std::optional<bool> Progress;    // given with --progress or --no-progress
-  bool Verbose = false;
+  bool Verbose = false;            // also pack's
+
+  // pack: the files below Source become the container Out; an archive's
+  // entries in chunks of ChunkSize compressed at Level, those whose path
+  // matches a store pattern stored; links below Source followed with
+  // Dereference, else left out
+  std::string Source, Out;
+  std::uint32_t ChunkSize = DefaultChunkSize;
+  int Level = 6;
+  std::vector<std::string> StorePatterns;
+  bool Dereference = false;
 };
 
 } // namespace dft

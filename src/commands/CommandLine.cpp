@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "commands/UsageWords.h"
+#include "dft/ContainerWriter.h"
 #include "platform/Console.h"
 
 namespace dft {
@@ -20,7 +21,9 @@ constexpr std::string_view Usage =
     "                   [--overwrite | --skip-existing] [--into-folder-per-container]\n"
     "                   [--follow-links] [--discard-damaged]\n"
     "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...\n"
-    "       every command: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]\n"
+    "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...\n"
+    "                [--dereference] [-v] SOURCE OUT\n"
+    "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]\n"
     "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs\n"
     "       dft --help | dft COMMAND --help | dft --version\n";
 
@@ -53,6 +56,11 @@ struct Fields {
   std::vector<std::string> Names;
   bool Overwrite = false, SkipExisting = false, FolderPerContainer = false, FollowLinks = false, DiscardDamaged = false;
   bool Progress = false, NoProgress = false, Verbose = false;
+  std::string Source, Out;
+  std::uint32_t ChunkSize = DefaultChunkSize;
+  int Level = 6;
+  std::vector<std::string> StorePatterns;
+  bool Dereference = false;
 };
 
 void AddFormatOption(CLI::App& command, Fields& fields) {
@@ -126,11 +134,37 @@ CLI::App* AddExtractCommand(CLI::App& app, Fields& fields) {
   return extract;
 }
 
+CLI::App* AddPackCommand(CLI::App& app, Fields& fields) {
+  CLI::App* pack = app.add_subcommand("pack", "Build a container of the files below a folder");
+  AddFormatOption(*pack, fields);
+  pack->get_option("--format")->required()->description("The format of the container to build");
+  pack->add_option("--chunk-size", fields.ChunkSize,
+                   "An archive's entries in chunks of this many bytes (default " + std::to_string(DefaultChunkSize) + ")")
+      ->check(CLI::Range(std::uint32_t{1}, std::uint32_t{1} << 30))
+      ->type_name("BYTES");
+  pack->add_option("--level", fields.Level, "Compress an archive's chunks at this level (default 6)")
+      ->check(CLI::Range(0, HighestLevel()))
+      ->type_name("LEVEL");
+  AddPatternOption(*pack, "--store", fields.StorePatterns,
+                   "Keep the archive entries whose path matches as they are, uncompressed; may repeat");
+  pack->add_flag("--dereference", fields.Dereference, "Follow symbolic links below SOURCE instead of leaving them out");
+  pack->add_flag("-v,--verbose", fields.Verbose, "Write how many entries were packed to standard error");
+  pack->add_option("SOURCE", fields.Source, "The folder whose files become the entries")->required()->type_name("");
+  pack->add_option("OUT", fields.Out, "The container to write")->required()->type_name("");
+  return pack;
+}
+
 // Puts the arguments after "--" where CLI11 would have put them: cat's
-// container first when it has none yet, then its entries; the other
-// commands' containers.
-void TakePositionals(const std::vector<std::string>& arguments, bool cat, Fields& fields) {
+// container first when it has none yet, then its entries; pack's source and
+// output, as far as they are missing; the other commands' containers.
+void TakePositionals(const std::vector<std::string>& arguments, bool cat, bool pack, Fields& fields) {
   auto next = arguments.begin();
+  if (pack) {
+    for (std::string* field : {&fields.Source, &fields.Out})
+      if (field->empty() && next != arguments.end()) *field = *next++;
+    if (next != arguments.end()) throw CLI::ExtrasError({arguments.back()});
+    return;
+  }
   if (cat && fields.Container.empty() && next != arguments.end()) fields.Container = *next++;
   auto& into = cat ? fields.Entries : fields.Containers;
   into.insert(into.end(), next, arguments.end());
@@ -164,6 +198,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   AddSelectionOptions(*cat, fields);
   cat->add_option("ENTRY", fields.Entries, "An entry's path as list shows it, #INDEX, or a pattern")->type_name("");
   CLI::App* extract = AddExtractCommand(app, fields);
+  CLI::App* pack = AddPackCommand(app, fields);
 
   // After "--" every argument is a container or, for cat, an entry. CLI11
   // hands "--" back to the top level once a command's first positional has a
@@ -171,14 +206,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   const auto endOfOptions = std::find(arguments.begin(), arguments.end(), "--");
   const std::vector<std::string> afterOptions(endOfOptions == arguments.end() ? endOfOptions : endOfOptions + 1, arguments.end());
   std::vector<std::string> reversed(std::make_reverse_iterator(endOfOptions), arguments.rend()); // CLI11 takes them last first
-  if (!afterOptions.empty())
+  if (!afterOptions.empty()) {
     for (CLI::App* command : {list, test, cat, extract})
       command->get_option("CONTAINER")->required(false);
+    for (const char* positional : {"SOURCE", "OUT"})
+      pack->get_option(positional)->required(false);
+  }
   try {
     app.parse(reversed);
-    TakePositionals(afterOptions, cat->parsed(), fields);
+    TakePositionals(afterOptions, cat->parsed(), pack->parsed(), fields);
+    if (pack->parsed() && (fields.Source.empty() || fields.Out.empty())) throw CLI::RequiredError("SOURCE and OUT");
     if (cat->parsed() && fields.Container.empty()) throw CLI::RequiredError("CONTAINER");
-    if (!cat->parsed() && fields.Containers.empty()) throw CLI::RequiredError("CONTAINER");
+    if (!cat->parsed() && !pack->parsed() && fields.Containers.empty()) throw CLI::RequiredError("CONTAINER");
     if (cat->parsed() && fields.Entries.empty() && fields.Includes.empty()) throw CLI::RequiredError("ENTRY or --include");
     if (fields.Recursive && fields.Names.empty() && fields.Format == "bank")
       throw CLI::ValidationError("--recursive", "a bank's name has no extension: give --name PATTERN with --format bank");
@@ -200,11 +239,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
                   .Excludes = fields.Excludes,
                   .IgnoreCase = fields.IgnoreCase,
                   .Recursive = fields.Recursive,
-                  .Names = fields.Names};
+                  .Names = fields.Names,
+                  .Verbose = fields.Verbose,
+                  .ChunkSize = fields.ChunkSize,
+                  .Level = fields.Level,
+                  .StorePatterns = fields.StorePatterns,
+                  .Dereference = fields.Dereference};
   if (fields.Progress || fields.NoProgress) command.Progress = fields.Progress;
   if (cat->parsed()) {
     command.What = Command::Name::Cat;
     command.Containers = {fields.Container};
+  } else if (pack->parsed()) {
+    command.What = Command::Name::Pack;
+    command.Source = fields.Source;
+    command.Out = fields.Out;
   } else if (extract->parsed()) {
     command.What = Command::Name::Extract;
     command.Containers = fields.Containers;
@@ -213,7 +261,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     command.FolderPerContainer = fields.FolderPerContainer;
     command.FollowLinks = fields.FollowLinks;
     command.DiscardDamaged = fields.DiscardDamaged;
-    command.Verbose = fields.Verbose;
   } else {
     command.What = test->parsed() ? Command::Name::Test : Command::Name::List;
     command.Containers = fields.Containers;

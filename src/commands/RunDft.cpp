@@ -8,6 +8,7 @@
 #include "commands/ExtractCommand.h"
 #include "commands/FoundContainers.h"
 #include "commands/ListCommand.h"
+#include "commands/PackCommand.h"
 #include "commands/TestCommand.h"
 #include "failures/Failures.h"
 #include "failures/UnreadableContainer.h"
@@ -23,6 +24,7 @@ Outcome RunCommand(const Command& command, Output& output) {
   case Command::Name::Test: return RunTest(command, output);
   case Command::Name::Cat: return RunCat(command, output);
   case Command::Name::Extract: return RunExtract(command, output);
+  case Command::Name::Pack: return RunPack(command, output);
   }
   return Outcome::Unreadable;
 }

@@ -5,6 +5,7 @@
 #include "dft/Container.h"
 #include "failures/UnreadableContainer.h"
 #include "formats/EntryToWrite.h"
+#include "formats/arch01/ChunkPacking.h"
 #include "library/FormatTable.h"
 #include "library/OutputTree.h"
 #include "library/RaisedErrors.h"
@@ -34,6 +35,8 @@ private:
 };
 
 } // namespace
+
+int HighestLevel() { return HighestPackingLevel; }
 
 struct ContainerWriter::State {
   std::string Path;

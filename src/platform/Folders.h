@@ -8,6 +8,8 @@ struct FolderEntry {
   enum class Kind { Folder, LinkToFolder, Other };
   std::string Name;
   Kind EntryKind = Kind::Other;
+  // A symbolic link (on Windows, any reparse point), whatever it leads to.
+  bool IsLink = false;
 };
 
 // A live enumeration of every entry of one folder, "." and ".." included, in

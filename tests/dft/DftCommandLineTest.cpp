@@ -141,7 +141,9 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       "                   [--overwrite | --skip-existing] [--into-folder-per-container]",
       "                   [--follow-links] [--discard-damaged]",
       "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...",
-      "       every command: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]",
+      "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...",
+      "                [--dereference] [-v] SOURCE OUT",
+      "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]",
       "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs",
       "       dft --help | dft COMMAND --help | dft --version"};
   const std::vector<std::string> wrong[] = {
@@ -163,6 +165,11 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       {"list", "--"},
       {"cat", "--", "a.arch01"},
       {"test", "--into-folder-per-container", "a.arch01"},
+      {"pack", "src", "out.bndl"},
+      {"pack", "--format", "bndl", "src"},
+      {"pack", "--format", "arch01", "--level", "13", "src", "out"},
+      {"pack", "--format", "arch01", "--chunk-size", "0", "src", "out"},
+      {"pack", "--format", "bndl", "--", "src", "out", "more"},
   };
   for (const auto& arguments : wrong) {
     const auto result = RunOnFiles("dft", {{"a.arch01", Arch}}, arguments);

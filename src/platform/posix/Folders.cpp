@@ -7,7 +7,8 @@ namespace platform {
 
 namespace {
 
-FolderEntry::Kind KindOf(const std::string& folder, const dirent& entry) {
+// The entry's kind; isLink is set for a symbolic link.
+FolderEntry::Kind KindOf(const std::string& folder, const dirent& entry, bool& isLink) {
   unsigned char type = entry.d_type;
   if (type == DT_DIR) return FolderEntry::Kind::Folder;
   if (type != DT_LNK && type != DT_UNKNOWN) return FolderEntry::Kind::Other;
@@ -19,6 +20,7 @@ FolderEntry::Kind KindOf(const std::string& folder, const dirent& entry) {
     if (S_ISDIR(status.st_mode)) return FolderEntry::Kind::Folder;
     if (!S_ISLNK(status.st_mode)) return FolderEntry::Kind::Other;
   }
+  isLink = true;
   const bool linksToFolder = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
   return linksToFolder ? FolderEntry::Kind::LinkToFolder : FolderEntry::Kind::Other;
 }
@@ -36,7 +38,8 @@ bool FolderEnumeration::Next(FolderEntry& entry) {
   const dirent* next = ::readdir(static_cast<DIR*>(handle_));
   if (next == nullptr) return false;
   entry.Name = next->d_name;
-  entry.EntryKind = KindOf(folder_, *next);
+  entry.IsLink = false;
+  entry.EntryKind = KindOf(folder_, *next, entry.IsLink);
   return true;
 }
 

@@ -49,6 +49,7 @@ bool FolderEnumeration::Next(FolderEntry& entry) {
   search->HasFound = false;
   entry.Name = search->Found.cFileName;
   entry.EntryKind = KindOf(search->Found.dwFileAttributes);
+  entry.IsLink = (search->Found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   return true;
 }
 

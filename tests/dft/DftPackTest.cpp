@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "support/ConsoleText.h"
+#include "support/FileTree.h"
+#include "support/RunOnFiles.h"
+#include "support/ThreadCounts.h"
+#include "writers/ArchWriter.h"
+#include "writers/SoundBankWriter.h"
+
+// dft pack end to end: trees packed, then given back byte for byte by the
+// tools and by dft extract; the same bytes whatever the threads; what
+// cannot be packed named, and the container's name left as it was.
+
+namespace {
+
+using namespace testing_support;
+
+const std::string Digits = RepeatedDigits();
+const std::string Noise = NoisyBytes(300000); // five chunks that do not shrink
+
+// Files of every size a run of chunks meets, in folders and at the top.
+const Tree Files{{"a/b/x.txt", "hello"},
+                 {"a/digits.txt", Digits + Digits + Digits},
+                 {"big.bin", Noise},
+                 {"empty", ""},
+                 {"z\xff-raw-name", "a name that is not UTF-8"}};
+
+// The container's bytes, and what a run of dft printed making it.
+struct Packed {
+  std::string Bytes;
+  ProgramResult Result;
+};
+
+Packed Pack(const std::string& format, const Tree& source, const std::vector<std::string>& options = {}) {
+  const TempFolder folder;
+  MakeTree(folder / "src", source);
+  std::vector<std::string> arguments = {"pack", "--format", format};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.insert(arguments.end(), {"src", "out"});
+  ProgramResult result = RunTool("dft", arguments, folder.Path());
+  return {std::filesystem::exists(folder / "out") ? ReadFileBytes(folder / "out") : "", std::move(result)};
+}
+
+// A RIFF chunk: its id, its size, its body and the byte that makes it even.
+std::string Chunk(const std::string& id, const std::string& body) {
+  const auto size = static_cast<std::uint32_t>(body.size());
+  return id + std::string{char(size), char(size >> 8), char(size >> 16), char(size >> 24)} + body +
+         (body.size() % 2 ? std::string(1, '\0') : "");
+}
+
+// A WAVE file of the sound with its chunks out of the usual order: a LIST
+// chunk of extraChunk, the data, then a fmt chunk of fmtSize bytes.
+std::string WaveBytes(const SoundEntry& sound, const std::string& extraChunk, std::size_t fmtSize) {
+  const std::string fmt = SoundFormatBytes(sound.Format) + std::string(fmtSize - 16, '\0');
+  const std::string chunks = "WAVE" + Chunk("LIST", extraChunk) + Chunk("data", sound.Data) + Chunk("fmt ", fmt);
+  return Chunk("RIFF", chunks).substr(0, 8 + chunks.size());
+}
+
+// What the tool writes for the container: the files beside it.
+Tree ToolTree(const std::string& tool, const std::string& name, const std::string& container) {
+  const TempFolder folder;
+  WriteFileBytes(folder / name, container);
+  const ProgramResult result = RunTool(tool, {name}, folder.Path());
+  EXPECT_EQ(result.ExitCode, 0) << tool << ": " << result.StandardError;
+  Tree written = TreeContents(folder.Path());
+  written.erase(name);
+  return written;
+}
+
+// What dft extract writes for the container, after dft test found it clean.
+Tree DftTree(const std::string& name, const std::string& container) {
+  const TempFolder folder;
+  WriteFileBytes(folder / name, container);
+  const ProgramResult test = RunTool("dft", {"test", name}, folder.Path());
+  EXPECT_EQ(test.ExitCode, 0) << test.StandardOutput << test.StandardError;
+  const ProgramResult extract = RunTool("dft", {"extract", "-o", "back", name}, folder.Path());
+  EXPECT_EQ(extract.ExitCode, 0) << extract.StandardError;
+  return TreeContents(folder / "back");
+}
+
+TEST(DftPack, ArchivesAndBundlesGiveTheirTreesBack) {
+  for (const auto& [format, tool, name] : {std::tuple{"arch01", "velkor", "out.arch01"}, {"bndl", "tobrel", "out.bndl"}}) {
+    const Packed packed = Pack(format, Files, {"--chunk-size", "65536", "-v"});
+    EXPECT_EQ(packed.Result.ExitCode, 0) << format;
+    EXPECT_EQ(packed.Result.StandardOutput, "") << format;
+    EXPECT_EQ(packed.Result.StandardError, "dft: out: 5 entries packed\n") << format;
+    EXPECT_EQ(DftTree(name, packed.Bytes), WithFoldersOf(Files)) << format;
+    EXPECT_EQ(ToolTree(tool, name, packed.Bytes), WithFoldersOf(Files)) << format;
+    for (const unsigned threads : {1u, 4u}) {
+      const ThreadsSetting setting(threads);
+      EXPECT_EQ(Pack(format, Files, {"--chunk-size", "65536"}).Bytes, packed.Bytes) << format << " " << threads;
+    }
+  }
+}
+
+// Entries matched by --store are stored; the others chunked.
+TEST(DftPack, StorePatternsKeepEntriesAsTheyAre) {
+  const Packed packed = Pack("arch01", Files, {"--store", "*.bin", "--store", "a/b"});
+  ASSERT_EQ(packed.Result.ExitCode, 0) << packed.Result.StandardError;
+  const TempFolder folder;
+  WriteFileBytes(folder / "out.arch01", packed.Bytes);
+  const ProgramResult list = RunTool("dft", {"list", "out.arch01"}, folder.Path());
+  for (const auto& [path, kind] : {std::pair{"a/b/x.txt", "stored"}, {"big.bin", "stored"}, {"a/digits.txt", "chunked"}}) {
+    const auto lines = SplitLines(list.StandardOutput);
+    EXPECT_TRUE(
+        std::any_of(lines.begin(), lines.end(),
+                    [&](const std::string& line) { return line.starts_with(kind) && line.ends_with(std::string("  ") + path); }))
+        << path << "\n"
+        << list.StandardOutput;
+  }
+  EXPECT_EQ(DftTree("out.arch01", packed.Bytes), WithFoldersOf(Files));
+}
+
+// The WAVE files directly in the folder, in natural order of their names,
+// whatever their chunks: the bank gives the sounds back as the tools write
+// them.
+TEST(DftPack, BanksTakeTheirWaveFilesInNaturalOrder) {
+  std::vector<SoundEntry> sounds;
+  for (unsigned i = 0; i < 4; ++i)
+    sounds.push_back({.Data = std::string(30 + i, static_cast<char>('a' + i)),
+                      .Format = {.Channels = static_cast<std::uint16_t>(1 + i % 2), .SampleRate = 22050 + i}});
+  const Tree source{{"v0.wav", WaveBytes(sounds[0], "odd", 16)},
+                    {"v10.wav", WaveBytes(sounds[3], "", 40)},
+                    {"v2.wav", WaveBytes(sounds[2], "info", 18)},
+                    {"v1.WAV", WaveBytes(sounds[1], "x", 16)},
+                    {"notes.txt", "not a sound"},
+                    {"sub/v3.wav", WaveBytes(sounds[0], "", 16)}};
+  const Packed packed = Pack("bank", source);
+  ASSERT_EQ(packed.Result.ExitCode, 0) << packed.Result.StandardError;
+  EXPECT_EQ(packed.Result.StandardError, "");
+  Tree expected;
+  for (std::size_t i = 0; i < sounds.size(); ++i)
+    expected["voices.snd" + std::to_string(i) + ".wav"] = WaveFile(sounds[i]);
+  EXPECT_EQ(ToolTree("miskan", "voices.snd", packed.Bytes), expected);
+}
+
+// Each refusal names the file, ends with 2 and leaves what the container's
+// name held as it was, with no temporary file beside it; a symbolic link is
+// named and left out, and the rest packed.
+TEST(DftPack, WhatCannotBePackedIsNamedAndTheOldContainerStays) {
+  const struct {
+    std::string What;
+    std::string Format;
+    Tree Source;
+    std::string Message;
+  } refusals[] = {
+      {"a backslash in a name",
+       "bndl",
+       {{"a\\b", "x"}},
+       "dft: src/a\\b: its name holds a \\, which the formats read as a separator"},
+      {"a sound of 10 bytes",
+       "bank",
+       {{"v.wav", WaveBytes({.Data = "0123456789"}, "", 16)}},
+       "dft: src/v.wav: a bank holds sounds of 24 bytes to 4 GiB, not 10"},
+      {"not a WAVE file",
+       "bank",
+       {{"v.wav", std::string(30, 'w')}},
+       "dft: src/v.wav: not a WAVE file: it does not begin with RIFF and WAVE"},
+  };
+  for (const auto& refusal : refusals) {
+    const TempFolder folder;
+    MakeTree(folder / "src", refusal.Source);
+    WriteFileBytes(folder / "out", "old");
+    const ProgramResult result = RunTool("dft", {"pack", "--format", refusal.Format, "src", "out"}, folder.Path());
+    EXPECT_EQ(result.ExitCode, 2) << refusal.What;
+    EXPECT_EQ(result.StandardError, refusal.Message + "\n") << refusal.What;
+    EXPECT_EQ(TreeContents(folder.Path()), With(Below("src/", refusal.Source), {{"out", "old"}})) << refusal.What;
+  }
+
+  const TempFolder folder;
+  MakeTree(folder / "src", {{"real", "1"}});
+  ASSERT_EQ(::mkfifo((folder / "src" / "pipe").c_str(), 0600), 0);
+  const ProgramResult special = RunTool("dft", {"pack", "--format", "bndl", "src", "out"}, folder.Path());
+  EXPECT_EQ(special.ExitCode, 2);
+  EXPECT_EQ(special.StandardError, "dft: src/pipe: not a regular file\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+  std::filesystem::remove(folder / "src" / "pipe");
+
+  std::filesystem::create_symlink("real", folder / "src" / "link");
+  const ProgramResult linked = RunTool("dft", {"pack", "--format", "bndl", "src", "out"}, folder.Path());
+  EXPECT_EQ(linked.ExitCode, 1);
+  EXPECT_EQ(linked.StandardError, "dft: src/link: a symbolic link, left out (--dereference follows it)\n");
+  EXPECT_EQ(DftTree("out.bndl", ReadFileBytes(folder / "out")), (Tree{{"real", "1"}}));
+  const ProgramResult followed = RunTool("dft", {"pack", "--format", "bndl", "--dereference", "src", "out"}, folder.Path());
+  EXPECT_EQ(followed.ExitCode, 0) << followed.StandardError;
+  EXPECT_EQ(DftTree("out.bndl", ReadFileBytes(folder / "out")), (Tree{{"link", "1"}, {"real", "1"}}));
+
+  const ProgramResult missing = RunTool("dft", {"pack", "--format", "bndl", "none", "out"}, folder.Path());
+  EXPECT_EQ(missing.ExitCode, 2);
+  EXPECT_EQ(missing.StandardError, "dft: none: not a folder\n");
+}
+
+} // namespace
