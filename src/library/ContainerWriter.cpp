@@ -116,7 +116,7 @@ void ContainerWriter::Finish() {
     RaiseAsError(EOutOfMemory());
   }
   try {
-    platform::ReplaceFile(output.PathOf(temporary), path);
+    platform::RenameOver(output.PathOf(temporary), path);
   } catch (const Exception& failure) {
     platform::DeleteFile(output.PathOf(temporary));
     throw WriteFailed(FailureCode(failure), "cannot write " + path + ": " + FailureWords(failure));

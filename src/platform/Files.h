@@ -47,7 +47,7 @@ void DeleteFile(const std::string& path);
 // Puts the file at from in place of whatever to names, in one step where
 // both lie in one folder: to names either what it named before or the new
 // file, never nothing. Raises EInOutError when the system refuses.
-void ReplaceFile(const std::string& from, const std::string& to);
+void RenameOver(const std::string& from, const std::string& to);
 
 // A binary file, open for reading or writing. Closed unchecked when dropped
 // without Close(). In the POSIX build, a file open for reading knows its size

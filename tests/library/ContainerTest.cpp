@@ -257,7 +257,7 @@ TEST(Container, AReaderClosedHalfwayLeavesTheContainerReadable) {
   // An untouched reader costs nothing and reads nothing.
   { const dft::EntryReader unread = container.OpenEntry(container.Entries()[0]); }
   for (const dft::Entry& entry : container.Entries())
-    EXPECT_EQ(Pulled(container, entry), archive.Entries[entry.Index].Bytes) << entry.Index;
+    EXPECT_EQ(Pulled(container, entry), archive.Entries[static_cast<std::size_t>(entry.Index)].Bytes) << entry.Index;
 }
 
 // One container shared by threads that read it: each reading is whole and
@@ -281,7 +281,7 @@ TEST(Container, ThreadsThatOnlyReadShareOneContainer) {
           for (std::size_t i = 0; i < entries.size(); ++i) {
             // Each thread in an order of its own: front to back, or back to front.
             const dft::Entry& entry = entries[thread % 2 == 0 ? i : entries.size() - 1 - i];
-            const std::string& wanted = expected[entry.Index].Bytes;
+            const std::string& wanted = expected[static_cast<std::size_t>(entry.Index)].Bytes;
             if (container.Read(entry) != wanted || Pulled(container, entry) != wanted) wrong[thread] = EntryLabel(entry);
           }
         }

@@ -90,7 +90,7 @@ TEST(ContainerWriter, FreshArchivesReadBackAsWritten) {
     ASSERT_EQ(archive.Entries().size(), order.size()) << name;
     for (const dft::Entry& entry : archive.Entries()) {
       ASSERT_TRUE(entry.Path) << name;
-      EXPECT_EQ(*entry.Path, order[entry.Index]) << name;
+      EXPECT_EQ(*entry.Path, order[static_cast<std::size_t>(entry.Index)]) << name;
       const std::string& bytes =
           std::find_if(written.begin(), written.end(), [&](const auto& file) { return file.first == *entry.Path; })->second;
       EXPECT_EQ(entry.Kind, store ? dft::EntryKind::Stored : dft::EntryKind::Chunked) << name << " " << *entry.Path;
@@ -145,8 +145,11 @@ TEST(ContainerWriter, RawCopiesKeepWhatEntriesHold) {
         EXPECT_EQ(now.Path, was.Path) << source.File;
       }
       EXPECT_EQ(copy.Read(now), from.Read(was)) << source.File << " " << i;
-      EXPECT_EQ(copyBytes.substr(now.Offset, *now.SpanSize), source.Bytes.substr(was.Offset, *was.SpanSize))
-          << source.File << " " << i;
+      // Each stretch of a container made in memory, so of a size_t's size.
+      const auto stretch = [](const std::string& bytes, const dft::Entry& entry) {
+        return bytes.substr(static_cast<std::size_t>(entry.Offset), static_cast<std::size_t>(*entry.SpanSize));
+      };
+      EXPECT_EQ(stretch(copyBytes, now), stretch(source.Bytes, was)) << source.File << " " << i;
     }
     if (source.Format == dft::ContainerFormat::Arch01) {
       // The records past their name's and data's places: 24 bytes each,

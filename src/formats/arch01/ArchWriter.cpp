@@ -159,7 +159,7 @@ private:
 
   void PadToFour() {
     static constexpr char Zeros[4]{};
-    Put(std::span(Zeros, Padded(position_) - position_));
+    Put(std::span(Zeros, static_cast<std::size_t>(Padded(position_) - position_)));
   }
 
   ContainerOutput& output_;
@@ -195,7 +195,7 @@ void WriteArch(ContainerOutput& output, std::span<const EntryToWrite> entries, c
   const std::uint64_t tablesEnd =
       ArchHeader::Size + pool.size() + fileCount * ArchFileEntry::Size + folders.size() * ArchFolderEntry::Size;
   RequireBelow2GiB(tablesEnd);
-  const std::string front(Padded(tablesEnd), '\0'); // written over once the records are known
+  const std::string front(static_cast<std::size_t>(Padded(tablesEnd)), '\0'); // written over once the records are known
   output.Write(front);
 
   DataWriter data(output, front.size(), options);

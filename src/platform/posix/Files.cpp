@@ -56,7 +56,7 @@ bool FolderExists(const std::string& path) {
 
 void DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
 
-void ReplaceFile(const std::string& from, const std::string& to) {
+void RenameOver(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) RaiseFromErrno(FileOperation::Create);
 }
 

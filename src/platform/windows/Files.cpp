@@ -58,7 +58,7 @@ bool FolderExists(const std::string& path) {
 
 void DeleteFile(const std::string& path) { ::DeleteFileA(path.c_str()); }
 
-void ReplaceFile(const std::string& from, const std::string& to) {
+void RenameOver(const std::string& from, const std::string& to) {
   if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) RaiseLastError();
 }
 
