@@ -38,6 +38,10 @@ for suffix in "" -1core -scaling; do
   for size in "${real_sizes[@]}"; do all_workloads+=("arch-real-$size$suffix"); done
 done
 all_workloads+=(arch-stored sound bundle-batch bundle-batch-delete dft-extract)
+# dft pack of a tree against the peer that packs the same tree: zip of the
+# arch-real files, tar of the bundle-small tree and of the sound workload's
+# WAV files.
+all_workloads+=(pack-arch-real pack-bundle-small pack-sound)
 workloads=("${@:-${all_workloads[@]}}")
 ((rounds >= 5)) || { echo "at least 5 rounds" >&2; exit 2; }
 
@@ -93,6 +97,7 @@ data_of() {
   dft-extract | dft-extract-since) echo bundle-large ;;
   dft-list-since) echo bundle-small ;;
   dft-test-since) echo arch-real-large ;;
+  pack-*) echo "${1#pack-}" ;;
   *) echo "${1%-delete}" ;;
   esac
 }
@@ -138,6 +143,18 @@ prepare() {
     ;;
   esac
   touch "$folder/.ready"
+}
+
+# The folder a pack workload packs: the workload's own tree, taken out of
+# its peer's container once and kept.
+source_tree() {
+  local folder=$data/$1
+  case $1 in
+  sound) echo "$folder/wav" && return ;;
+  arch-real) [[ -d $folder/tree ]] || unzip -q "$folder/in.zip" -d "$folder/tree" ;;
+  *) [[ -d $folder/tree ]] || { mkdir -p "$folder/tree" && tar -xf "$folder/in.tar" -C "$folder/tree"; } ;;
+  esac
+  echo "$folder/tree"
 }
 
 # The size in MiB that one run of the workload writes.
@@ -217,6 +234,21 @@ set_commands() {
     tool="$bin/dft extract --no-progress -o $out $folder/in.bndl" tool_input=$folder/in.bndl
     peer="$since_bin/dft extract --no-progress -o $out $folder/in.bndl" peer_input=$folder/in.bndl
     ;;
+  pack-arch-real)
+    tree=$(source_tree arch-real)
+    tool="$bin/dft pack --format arch01 --chunk-size 65536 --level 6 $tree $out/out.arch01" tool_input="-r $tree"
+    peer="bash -c 'cd $tree && zip -q -r -6 -X $out/out.zip .'" peer_input="-r $tree"
+    ;;
+  pack-bundle-small)
+    tree=$(source_tree bundle-small)
+    tool="$bin/dft pack --format bndl $tree $out/out.bndl" tool_input="-r $tree"
+    peer="tar -cf $out/out.tar -C $tree ." peer_input="-r $tree"
+    ;;
+  pack-sound)
+    tree=$(source_tree sound)
+    tool="$bin/dft pack --format bank $tree $out/out.snd" tool_input="-r $tree"
+    peer="tar -cf $out/out.tar -C $tree ." peer_input="-r $tree"
+    ;;
   esac
 }
 
@@ -234,8 +266,12 @@ run_once() {
   [[ -z $links ]] || cp -al $links "$work"
   dd if=/dev/zero of="$work/scratch" bs=1M count="$mib" status=none
   rm "$work/scratch"
-  # shellcheck disable=SC2086 # input is a pattern
-  cat $input >/dev/null
+  # shellcheck disable=SC2086 # input is a pattern, or -r and a folder
+  if [[ $input == "-r "* ]]; then
+    find "${input#-r }" -type f -exec cat {} + >/dev/null
+  else
+    cat $input >/dev/null
+  fi
   # miskan writes beside the bank: a link to it goes into the fresh folder.
   if [[ $workload == sound && $command == "$tool" ]]; then ln "$data/sound/bank.snd" "$out/bank.snd"; fi
   local start=$EPOCHREALTIME
@@ -272,6 +308,9 @@ for size in "${real_sizes[@]}"; do
   peer_name[arch-real-$size-scaling]="taskset -c 0 velkor"
 done
 goal[arch-real-large-128k-scaling]=0.667 goal[arch-real-small-512k-scaling]=1.0
+goal[pack-arch-real]=0.25 tool_name[pack-arch-real]="dft pack --format arch01" peer_name[pack-arch-real]="zip -q -r -6"
+goal[pack-bundle-small]=1.0 tool_name[pack-bundle-small]="dft pack --format bndl" peer_name[pack-bundle-small]="tar -cf"
+goal[pack-sound]=1.0 tool_name[pack-sound]="dft pack --format bank" peer_name[pack-sound]="tar -cf"
 for command in list test extract; do
   goal[dft-$command-since]=1.0 tool_name[dft-$command-since]="dft $command"
   peer_name[dft-$command-since]="dft $command as it was"
@@ -286,6 +325,7 @@ echo "$(date -u +%F), $(nproc) cores, $(uname -r), $rounds rounds after a warm-u
 echo
 echo "| workload | tool | peer | tool s | peer s | ratio | goal | tool cpu s | peer cpu s | tool peak MiB | peer peak MiB |"
 echo "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+sizes=()
 for workload in "${workloads[@]}"; do
   prepare "$(data_of "$workload")" >/dev/null
   mib=$(output_mib "$(data_of "$workload")")
@@ -318,4 +358,13 @@ for workload in "${workloads[@]}"; do
     "$(printf '%s\n' "${tool_cpus[@]}" | median)" "$(printf '%s\n' "${peer_cpus[@]}" | median)" \
     "$(printf '%s\n' "${tool_peaks[@]}" | largest | awk '{ print $1 / 1024 }')" \
     "$(printf '%s\n' "${peer_peaks[@]}" | largest | awk '{ print $1 / 1024 }')"
+  if [[ $workload == pack-arch-real ]]; then
+    # The goal on the output's size too: the archive against the zip.
+    rm -rf "$work" && mkdir -p "$out"
+    eval "$tool" && eval "$peer"
+    archive_bytes=$(stat -c %s "$out/out.arch01") zip_bytes=$(stat -c %s "$out/out.zip")
+    sizes+=("pack-arch-real output: $archive_bytes bytes against the zip's $zip_bytes, $(awk -v a="$archive_bytes" -v b="$zip_bytes" 'BEGIN { printf "%.3f", a / b }') (goal 1.02)")
+    rm -rf "$work"
+  fi
 done
+for line in "${sizes[@]}"; do echo && echo "$line"; done

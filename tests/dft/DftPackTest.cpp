@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <random>
+
 #include "support/ConsoleText.h"
 #include "support/FileTree.h"
 #include "support/RunOnFiles.h"
@@ -35,6 +38,7 @@ struct Packed {
 
 Packed Pack(const std::string& format, const Tree& source, const std::vector<std::string>& options = {}) {
   const TempFolder folder;
+  std::filesystem::create_directory(folder / "src"); // also for an empty tree
   MakeTree(folder / "src", source);
   std::vector<std::string> arguments = {"pack", "--format", format};
   arguments.insert(arguments.end(), options.begin(), options.end());
@@ -91,6 +95,44 @@ TEST(DftPack, ArchivesAndBundlesGiveTheirTreesBack) {
     for (const unsigned threads : {1u, 4u}) {
       const ThreadsSetting setting(threads);
       EXPECT_EQ(Pack(format, Files, {"--chunk-size", "65536"}).Bytes, packed.Bytes) << format << " " << threads;
+    }
+  }
+}
+
+// Random trees (seeded, so that a failure repeats): names of any bytes a
+// file system takes, sizes from empty to several chunks, folders a few
+// levels deep; each packs and extracts back as it was, as either format.
+TEST(DftPack, RandomTreesComeBackAsTheyWere) {
+  std::mt19937 random(20261218);
+  const auto pick = [&](std::uint32_t below) { return std::uniform_int_distribution<std::uint32_t>(0, below - 1)(random); };
+  const auto randomName = [&] {
+    std::string made;
+    for (std::uint32_t length = 1 + pick(12); made.size() < length;) {
+      const char byte = static_cast<char>(1 + pick(255));
+      if (byte != '/' && byte != '\\') made += byte;
+    }
+    return made == "." || made == ".." ? made + "_" : made;
+  };
+  for (int round = 0; round < 8; ++round) {
+    Tree files;
+    std::vector<std::string> folders{""};
+    for (std::uint32_t count = pick(12); files.size() < count;) {
+      std::string path = folders[pick(static_cast<std::uint32_t>(folders.size()))] + randomName();
+      if (pick(4) == 0) {
+        folders.push_back(path + "/");
+        continue;
+      }
+      // A name that is a file's cannot be a folder's too.
+      const bool clashes = std::any_of(files.begin(), files.end(), [&](const auto& file) {
+        return file.first.starts_with(path + "/") || path.starts_with(file.first + "/");
+      });
+      // Bytes that do not shrink, then bytes that do: chunks of both kinds.
+      if (!clashes) files[path] = NoisyBytes(pick(3 * 4096)) + Digits.substr(0, pick(9000));
+    }
+    for (const auto& [format, name] : {std::pair{"arch01", "out.arch01"}, {"bndl", "out.bndl"}}) {
+      const Packed packed = Pack(format, files, {"--chunk-size", "4096"});
+      ASSERT_EQ(packed.Result.ExitCode, 0) << format << " " << round << ": " << packed.Result.StandardError;
+      EXPECT_EQ(DftTree(name, packed.Bytes), WithFoldersOf(files)) << format << " " << round;
     }
   }
 }
