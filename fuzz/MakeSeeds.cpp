@@ -196,6 +196,10 @@ int main(int argc, char** argv) {
     containers.insert(containers.end(), more.begin(), more.end());
   WriteSeeds(folder / "fuzz_dft", containers);
   WriteSeeds(folder / "fuzz_library", containers);
+  // Entries to pack: a name, a zero byte, the bytes, a zero byte.
+  using namespace std::string_literals;
+  WriteSeeds(folder / "fuzz_pack",
+             {"a\0hello\0"s, "d/e/f\0"s + std::string(40, 'x') + "\0top\0\0d/g\0yy\0"s, "same\01\0same\02\0"s});
   const auto inflateSeeds = InflateSeeds(streams);
   WriteSeeds(folder / "fuzz_inflate_chunk", inflateSeeds);
   WriteSeeds(folder / "fuzz_inflate_differential", DifferentialSeeds(streams, inflateSeeds));

@@ -63,6 +63,22 @@ EntryToWrite StretchOf(const std::string& path, const Entry& entry) {
           .Size = entry.SpanSize.value_or(0)};
 }
 
+void RequireNameHeld(const std::string& name, std::string_view format) {
+  const auto refuse = [&](std::string_view why) {
+    throw EUnreadableContainer("usage", name + ": " + std::string(format) + " cannot hold this name: " + std::string(why));
+  };
+  if (name.find('\0') != std::string::npos) refuse("it holds a zero byte");
+  if (name.find('\\') != std::string::npos) refuse("it holds a \\, which the format reads as a separator");
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    const std::string_view part(name.data() + start, end - start);
+    if (part.empty()) refuse(name.empty() ? "it is empty" : "a part of it is empty");
+    if (part == "..") refuse("it has a .. part");
+    if (end == name.size()) break;
+    start = end + 1;
+  }
+}
+
 void RequireBelow2GiB(std::uint64_t position) {
   if (position > INT32_MAX) throw EUnreadableContainer("usage", "the container would reach 2 GiB, beyond its format's positions");
 }

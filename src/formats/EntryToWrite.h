@@ -53,6 +53,12 @@ public:
   virtual void Rewrite(std::uint32_t position, std::span<const char> bytes) = 0;
 };
 
+// Raises UsageError, in the words "NAME: a FORMAT cannot hold this name:
+// why", for a path that a container cannot name so that it reads back as
+// given: empty, a part that is empty or "..", a zero byte, or a "\", which
+// the formats read as a separator.
+void RequireNameHeld(const std::string& name, std::string_view format);
+
 // The positions of a container this library writes are signed 32-bit
 // numbers: raised as UsageError beyond them.
 void RequireBelow2GiB(std::uint64_t position);

@@ -183,6 +183,8 @@ TEST(ContainerWriter, WhatCannotBeWrittenRaisesItsKindAndLeavesNothing) {
       {"a name with a backslash", dft::ContainerFormat::Arch01, [](dft::ContainerWriter& w) { w.Add("a\\b", "x"); }, "usage"},
       {"a folder without a file name", dft::ContainerFormat::Arch01, [](dft::ContainerWriter& w) { w.Add("d/", "x"); }, "usage"},
       {"an empty bundle name", dft::ContainerFormat::Bundle, [](dft::ContainerWriter& w) { w.Add("", "x"); }, "usage"},
+      {"a .. part", dft::ContainerFormat::Bundle, [](dft::ContainerWriter& w) { w.Add("a/../b", "x"); }, "usage"},
+      {"an empty part", dft::ContainerFormat::Arch01, [](dft::ContainerWriter& w) { w.Add("/a", "x"); }, "usage"},
       {"a named entry in a bank", dft::ContainerFormat::Bank, [](dft::ContainerWriter& w) { w.Add("a", "x"); }, "usage"},
       {"a missing file to pack", dft::ContainerFormat::Bundle,
        [&](dft::ContainerWriter& w) { w.AddFile("a", (folder / "missing").string()); }, "io"},

@@ -30,22 +30,16 @@ struct TableFolder {
   std::vector<TableFile> Files;
 };
 
-[[noreturn]] void RefuseName(const std::string& name, std::string_view why) {
-  throw EUnreadableContainer("usage", name + ": an archive cannot hold this name: " + std::string(why));
-}
-
 // The folders and their files, in the order the entries came.
 std::vector<TableFolder> FoldersOf(std::span<const EntryToWrite> entries) {
   std::vector<TableFolder> folders;
   std::map<std::string, std::size_t> folderIndex;
   for (const EntryToWrite& entry : entries) {
     const std::string& name = entry.Name;
-    if (name.find('\0') != std::string::npos) RefuseName(name, "it holds a zero byte");
-    if (name.find('\\') != std::string::npos) RefuseName(name, "it holds a \\, which the archive reads as a separator");
+    RequireNameHeld(name, "an archive");
     const auto slash = name.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
     std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (file.empty()) RefuseName(name, "its file name is empty");
     std::replace(folder.begin(), folder.end(), '/', '\\');
     const auto [place, isNew] = folderIndex.try_emplace(folder, folders.size());
     if (isNew) folders.push_back({.Name = folder});

@@ -15,13 +15,8 @@ namespace {
 std::string NameTable(std::span<const EntryToWrite> entries) {
   std::string table;
   for (const EntryToWrite& entry : entries) {
+    RequireNameHeld(entry.Name, "a bundle");
     std::string name = entry.Name;
-    const auto refuse = [&](std::string_view why) {
-      throw EUnreadableContainer("usage", name + ": a bundle cannot hold this name: " + std::string(why));
-    };
-    if (name.empty()) refuse("it is empty");
-    if (name.find('\0') != std::string::npos) refuse("it holds a zero byte");
-    if (name.find('\\') != std::string::npos) refuse("it holds a \\, which the bundle reads as a separator");
     std::replace(name.begin(), name.end(), '/', '\\');
     table += name;
     table.append(4 - name.size() % 4, '\0');
