@@ -229,4 +229,26 @@ TEST(WindowsDft, RecursiveFoldersAndStandardInput) {
   EXPECT_EQ(piped.ExitCode, 0);
 }
 
+// dft pack walks a folder through FindFirstFile and builds each format; the
+// archive and the bundle extract back to the tree, the bank to the tools'
+// WAV files. The container is put in place with MoveFileEx.
+TEST(WindowsDft, PackBuildsEachFormatFromAFolder) {
+  const Tree tree{{"d/e/s.txt", Binary}, {"top", Digits}, {"empty", ""}};
+  const TempFolder folder;
+  MakeTree(folder / "src", tree);
+  MakeTree(folder / "wav", {{"v0.wav", WaveFile(Sounds[0])}, {"v1.wav", WaveFile(Sounds[1])}});
+  WriteFileBytes(folder / "b.bndl", "an old bundle");
+  for (const auto& [format, source, out] :
+       {std::tuple{"arch01", "src", "a.arch01"}, {"bndl", "src", "b.bndl"}, {"bank", "wav", "v.dat"}}) {
+    const auto packed = RunTool("dft", {"pack", "--format", format, "--chunk-size", "4096", source, out}, folder.Path());
+    EXPECT_EQ(packed.StandardError, "") << format;
+    EXPECT_EQ(packed.ExitCode, 0) << format;
+    const auto extracted = RunTool("dft", {"extract", "-o", std::string("back-") + format, out}, folder.Path());
+    EXPECT_EQ(extracted.ExitCode, 0) << format << ": " << extracted.StandardError;
+  }
+  EXPECT_EQ(TreeContents(folder / "back-arch01"), WithFoldersOf(tree));
+  EXPECT_EQ(TreeContents(folder / "back-bndl"), WithFoldersOf(tree));
+  EXPECT_EQ(TreeContents(folder / "back-bank"), (Tree{{"v.dat0.wav", WaveFile(Sounds[0])}, {"v.dat1.wav", WaveFile(Sounds[1])}}));
+}
+
 } // namespace
