@@ -57,6 +57,7 @@ struct Command {
   int Level = 6;
   std::vector<std::string> StorePatterns;
   bool Dereference = false;
+  bool DryRun = false; // the plan printed, nothing written
 };
 
 } // namespace dft

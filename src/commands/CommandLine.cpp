@@ -22,7 +22,7 @@ constexpr std::string_view Usage =
     "                   [--follow-links] [--discard-damaged]\n"
     "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...\n"
     "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...\n"
-    "                [--dereference] [-v] SOURCE OUT\n"
+    "                [--dereference] [--dry-run] [-v] SOURCE OUT\n"
     "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]\n"
     "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs\n"
     "       dft --help | dft COMMAND --help | dft --version\n";
@@ -61,6 +61,7 @@ struct Fields {
   int Level = 6;
   std::vector<std::string> StorePatterns;
   bool Dereference = false;
+  bool DryRun = false;
 };
 
 void AddFormatOption(CLI::App& command, Fields& fields) {
@@ -148,6 +149,7 @@ CLI::App* AddPackCommand(CLI::App& app, Fields& fields) {
   AddPatternOption(*pack, "--store", fields.StorePatterns,
                    "Keep the archive entries whose path matches as they are, uncompressed; may repeat");
   pack->add_flag("--dereference", fields.Dereference, "Follow symbolic links below SOURCE instead of leaving them out");
+  pack->add_flag("--dry-run", fields.DryRun, "Print what would be packed, one line per entry, and write nothing");
   pack->add_flag("-v,--verbose", fields.Verbose, "Write how many entries were packed to standard error");
   pack->add_option("SOURCE", fields.Source, "The folder whose files become the entries")->required()->type_name("");
   pack->add_option("OUT", fields.Out, "The container to write")->required()->type_name("");
@@ -244,7 +246,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
                   .ChunkSize = fields.ChunkSize,
                   .Level = fields.Level,
                   .StorePatterns = fields.StorePatterns,
-                  .Dereference = fields.Dereference};
+                  .Dereference = fields.Dereference,
+                  .DryRun = fields.DryRun};
   if (fields.Progress || fields.NoProgress) command.Progress = fields.Progress;
   if (cat->parsed()) {
     command.What = Command::Name::Cat;

@@ -97,6 +97,35 @@ private:
   bool leftOut_ = false;
 };
 
+// What a fresh pack does with each file: adds it, as nothing is there to
+// keep. A sound is named by its file.
+void PrintPlan(const std::vector<SourceFile>& files, ContainerFormat format, Output& output) {
+  for (const SourceFile& file : files)
+    output.Line("add " + EscapedName(format == ContainerFormat::Bank ? file.Path : file.Relative));
+}
+
+// Writes the container of the files; false, with the failure on standard
+// error, when it is not written.
+bool Packed(const Command& command, ContainerFormat format, const std::vector<SourceFile>& files, Output& output) {
+  try {
+    ContainerWriter writer(command.Out, format, {.ChunkSize = command.ChunkSize, .Level = command.Level});
+    Selection stored(command.StorePatterns);
+    for (const SourceFile& file : files) {
+      if (format == ContainerFormat::Bank) {
+        writer.AddSoundFile(file.Path);
+      } else {
+        const bool store = !command.StorePatterns.empty() && stored.Takes(file.Relative);
+        writer.AddFile(file.Relative, file.Path, store ? Packing::Stored : Packing::AsOptions);
+      }
+    }
+    writer.Finish();
+    return true;
+  } catch (const Error& error) {
+    output.ErrorLine("dft: " + std::string(error.what()));
+    return false;
+  }
+}
+
 } // namespace
 
 bool NaturallyBefore(std::string_view name, std::string_view other) {
@@ -143,24 +172,14 @@ Outcome RunPack(const Command& command, Output& output) {
     output.ErrorLine("dft: " + EscapedName(refusal.Path) + ": " + refusal.Why);
     return Outcome::Unreadable;
   }
-  try {
-    ContainerWriter writer(command.Out, format, {.ChunkSize = command.ChunkSize, .Level = command.Level});
-    Selection stored(command.StorePatterns);
-    for (const SourceFile& file : files) {
-      if (format == ContainerFormat::Bank) {
-        writer.AddSoundFile(file.Path);
-      } else {
-        const bool store = !command.StorePatterns.empty() && stored.Takes(file.Relative);
-        writer.AddFile(file.Relative, file.Path, store ? Packing::Stored : Packing::AsOptions);
-      }
-    }
-    writer.Finish();
-  } catch (const Error& error) {
-    output.ErrorLine("dft: " + std::string(error.what()));
+  if (command.DryRun) {
+    PrintPlan(files, format, output);
+  } else if (!Packed(command, format, files, output)) {
     return Outcome::Unreadable;
   }
   if (command.Verbose)
-    output.ErrorLine("dft: " + EscapedName(command.Out) + ": " + std::to_string(files.size()) + " entries packed");
+    output.ErrorLine("dft: " + EscapedName(command.Out) + ": " + std::to_string(files.size()) + " entries " +
+                     (command.DryRun ? "to pack" : "packed"));
   return tree.LeftOut() ? Outcome::Faulty : Outcome::Clean;
 }
 

@@ -14,7 +14,9 @@ namespace dft {
 // standard error (Faulty), unless followed with --dereference. Anything the
 // format cannot hold, a file that cannot be read and a special file are
 // named on standard error (Unreadable), and the container is not written:
-// what its name held stays as it was.
+// what its name held stays as it was. With --dry-run, each entry is printed
+// as "add PATH" on standard output (a sound as its file), and nothing is
+// written.
 Outcome RunPack(const Command& command, Output& output);
 
 // Whether name comes before other in natural order: runs of digits compared

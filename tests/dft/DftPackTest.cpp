@@ -137,6 +137,17 @@ TEST(DftPack, RandomTreesComeBackAsTheyWere) {
   }
 }
 
+// --dry-run prints what each file becomes and writes nothing.
+TEST(DftPack, ADryRunPrintsThePlanAndWritesNothing) {
+  const auto [result, after] =
+      RunInTree("dft", Below("src/", Files), {"pack", "--format", "bndl", "--dry-run", "-v", "src", "out"});
+  EXPECT_EQ(result.StandardOutput,
+            Lines({"add a/b/x.txt", "add a/digits.txt", "add big.bin", "add empty", "add z\\xFF-raw-name"}));
+  EXPECT_EQ(result.StandardError, "dft: out: 5 entries to pack\n");
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(after, WithFoldersOf(Below("src/", Files)));
+}
+
 // Entries matched by --store are stored; the others chunked.
 TEST(DftPack, StorePatternsKeepEntriesAsTheyAre) {
   const Packed packed = Pack("arch01", Files, {"--store", "*.bin", "--store", "a/b"});

@@ -56,6 +56,7 @@ offers "--human-readable"                                                      d
 offers "sha1 sha256 sha512"                                                     dft test --manifest sh
 offers "sub"                                                                    dft extract -o ""
 offers "--dereference"                                                          dft pack --de
+offers "--dry-run"                                                              dft pack --dr
 offers ""                                                                       dft extract --include ""
 offers "B.ARCH01 D.Bndl a.arch01 c.bndl notes.txt sub"                          dft test --json ""
 offers "-batch B.ARCH01 a.arch01 sub"                                           velkor ""
