@@ -35,7 +35,7 @@ std::uint64_t SourceSize(const EntryToWrite& entry) {
   return 0;
 }
 
-void CopySource(const EntryToWrite& entry, const platform::PieceSink& take) {
+void CopySource(const EntryToWrite& entry, const platform::PieceSink& take, std::optional<std::uint64_t> told) {
   if (entry.Source == EntryToWrite::From::Bytes) {
     take(entry.Bytes);
     return;
@@ -43,6 +43,8 @@ void CopySource(const EntryToWrite& entry, const platform::PieceSink& take) {
   NamingTheFile(entry.Path, [&] {
     platform::BinaryFile file = platform::BinaryFile::OpenForReading(entry.Path);
     std::uint64_t size = file.Remaining();
+    const auto changed = [&] { throw EUnreadableContainer("changed", entry.Path + ": its size changed while it was read"); };
+    if (entry.Source == EntryToWrite::From::File && told && *told != size) changed();
     if (entry.Source != EntryToWrite::From::File) {
       file.SetPosition(static_cast<std::int32_t>(entry.Offset));
       size = entry.Size;
@@ -51,7 +53,7 @@ void CopySource(const EntryToWrite& entry, const platform::PieceSink& take) {
     platform::ReadInPieces(file, buffer, size, take);
     // A file written meanwhile would give bytes of no one moment.
     if (entry.Source == EntryToWrite::From::File && platform::BinaryFile::OpenForReading(entry.Path).Remaining() != size)
-      throw EUnreadableContainer("changed", entry.Path + ": its size changed while it was read");
+      changed();
   });
 }
 

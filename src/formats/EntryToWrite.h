@@ -36,9 +36,10 @@ struct EntryToWrite {
 };
 
 // The bytes of the entry as its source holds them, handed to take in pieces
-// in order. Raises EInOutError when the source cannot be read or is shorter
-// than it was.
-void CopySource(const EntryToWrite& entry, const platform::PieceSink& take);
+// in order. Raises EUnreadableContainer naming the file when it cannot be
+// read, or when a file's size changes: while it is read, or from size, what
+// SourceSize told before, when given.
+void CopySource(const EntryToWrite& entry, const platform::PieceSink& take, std::optional<std::uint64_t> size = {});
 
 // How many bytes the entry's source holds. Raises EInOutError when a file
 // cannot be read.

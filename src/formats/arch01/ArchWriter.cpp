@@ -76,13 +76,15 @@ public:
       le::PutU32(file.Record, 0, file.NameOffset);
     }
     BeginData(file);
+    std::optional<std::uint64_t> size;
     if (!entry.Record) {
-      const std::uint64_t size = SourceSize(entry);
-      RequireBelow2GiB(size);
-      le::PutU32(file.Record, 20, static_cast<std::uint32_t>(size));
+      size = SourceSize(entry);
+      RequireBelow2GiB(*size);
+      le::PutU32(file.Record, 20, static_cast<std::uint32_t>(*size));
       le::PutU32(file.Record, 28, ArchFileEntry::Stored);
     }
-    CopySource(entry, [&](std::span<const char> piece) { Put(piece); });
+    CopySource(
+        entry, [&](std::span<const char> piece) { Put(piece); }, size);
     PadToFour();
   }
 

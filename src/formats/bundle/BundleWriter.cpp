@@ -42,15 +42,16 @@ void WriteBundle(ContainerOutput& output, std::span<const EntryToWrite> entries)
     output.Write(bytes);
   };
   for (const EntryToWrite& entry : entries) {
+    std::optional<std::uint64_t> size;
     if (!entry.Record && entry.Source != EntryToWrite::From::Stretch) {
-      const std::uint64_t size = SourceSize(entry);
-      RequireBelow2GiB(size);
+      size = SourceSize(entry);
+      RequireBelow2GiB(*size);
       std::array<char, BundleEntryHeader::Size> entryHeader{};
-      le::PutU32(entryHeader, 4, static_cast<std::uint32_t>(size));
+      le::PutU32(entryHeader, 4, static_cast<std::uint32_t>(*size));
       put(entryHeader);
     }
     // A raw copy's stretch holds its header.
-    CopySource(entry, put);
+    CopySource(entry, put, size);
   }
 }
 
