@@ -45,21 +45,17 @@ public:
   // Every file below folder, for an archive or a bundle.
   std::vector<SourceFile> FilesBelow(const std::string& folder) {
     std::vector<SourceFile> files;
-    Add(FolderString(folder), "", 0, true, files);
+    Add(FolderString(folder), "", 0, files);
     std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) { return a.Relative < b.Relative; });
     return files;
   }
 
-  // The WAVE files directly in folder, for a bank.
+  // The WAVE files directly in folder, for a bank: nothing else there is
+  // looked at.
   std::vector<SourceFile> SoundsIn(const std::string& folder) {
     std::vector<SourceFile> files;
-    Add(FolderString(folder), "", 0, false, files);
-    std::erase_if(files, [](const SourceFile& file) {
-      const std::string_view extension = platform::Extension(file.Relative);
-      return extension.size() != 4 || !std::equal(extension.begin(), extension.end(), ".wav", [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-             });
-    });
+    soundsOnly_ = true;
+    Add(FolderString(folder), "", 0, files);
     std::sort(files.begin(), files.end(),
               [](const SourceFile& a, const SourceFile& b) { return NaturallyBefore(a.Relative, b.Relative); });
     return files;
@@ -68,12 +64,20 @@ public:
   bool LeftOut() const { return leftOut_; }
 
 private:
-  void Add(const std::string& folder, const std::string& relative, int depth, bool below, std::vector<SourceFile>& files) {
+  static bool IsWaveName(std::string_view name) {
+    const std::string_view extension = platform::Extension(name);
+    return extension.size() == 4 && std::equal(extension.begin(), extension.end(), ".wav", [](char a, char b) {
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+  }
+
+  void Add(const std::string& folder, const std::string& relative, int depth, std::vector<SourceFile>& files) {
     if (depth > DeepestFolder) throw Refusal{folder, "folders too deep: a cycle of links?"};
     platform::FolderEnumeration entries(folder);
     platform::FolderEntry entry;
     while (entries.Next(entry)) {
       if (entry.Name == "." || entry.Name == "..") continue;
+      if (soundsOnly_ && !IsWaveName(entry.Name)) continue;
       const std::string path = folder + entry.Name;
       const std::string name = relative + entry.Name;
       if (entry.IsLink && !command_.Dereference) {
@@ -82,7 +86,7 @@ private:
         continue;
       }
       if (entry.EntryKind != platform::FolderEntry::Kind::Other) {
-        if (below) Add(path + platform::FolderSeparator, name + "/", depth + 1, below, files);
+        if (!soundsOnly_) Add(path + platform::FolderSeparator, name + "/", depth + 1, files);
         continue;
       }
       if (!platform::FileExists(path)) throw Refusal{path, "not a regular file"};
@@ -95,6 +99,7 @@ private:
   const Command& command_;
   Output& output_;
   bool leftOut_ = false;
+  bool soundsOnly_ = false; // a bank's: the .wav files at the top
 };
 
 // What a fresh pack does with each file: adds it, as nothing is there to

@@ -180,7 +180,12 @@ TEST(DftPack, BanksTakeTheirWaveFilesInNaturalOrder) {
                     {"v1.WAV", WaveBytes(sounds[1], "x", 16)},
                     {"notes.txt", "not a sound"},
                     {"sub/v3.wav", WaveBytes(sounds[0], "", 16)}};
-  const Packed packed = Pack("bank", source);
+  // A pipe that is no sound is not looked at.
+  const TempFolder folder;
+  MakeTree(folder / "src", source);
+  ASSERT_EQ(::mkfifo((folder / "src" / "pipe").c_str(), 0600), 0);
+  const ProgramResult result = RunTool("dft", {"pack", "--format", "bank", "src", "out"}, folder.Path());
+  const Packed packed{ReadFileBytes(folder / "out"), result};
   ASSERT_EQ(packed.Result.ExitCode, 0) << packed.Result.StandardError;
   EXPECT_EQ(packed.Result.StandardError, "");
   Tree expected;
