@@ -99,29 +99,20 @@ ArchStep ArchReader::Next() {
 
 void ArchReader::GoToData(const ArchEntry& file) { archive_.SetPosition(file.Record.DataOffset); }
 
-ArchReader::StoredEnd ArchReader::StoredBounds(const ArchEntry& file) const {
-  if (file.Record.StoredSize < 0) return StoredEnd::NegativeSize;
-  // A negative DataOffset is one no reading reaches.
-  const auto end = static_cast<std::uint64_t>(static_cast<std::uint32_t>(file.Record.DataOffset)) +
-                   static_cast<std::uint64_t>(file.Record.StoredSize);
-  return end > size_ ? StoredEnd::CutShort : StoredEnd::Complete;
-}
-
 ArchReader::StoredData ArchReader::ReadStored(const ArchEntry& file, platform::ByteBuffer& buffer) {
-  switch (StoredBounds(file)) {
-  case StoredEnd::NegativeSize: return {.Problem = ArchProblem::NegativeSize};
-  case StoredEnd::CutShort: return {};
-  case StoredEnd::Complete: break;
-  }
-  return {.Bytes = archive_.ReadBytes(buffer, static_cast<std::size_t>(file.Record.StoredSize))};
+  if (file.Record.StoredSize < 0) return {.Problem = ArchProblem::NegativeSize};
+  const auto size = static_cast<std::size_t>(file.Record.StoredSize);
+  if (archive_.Remaining() < size) return {};
+  return {.Bytes = archive_.ReadBytes(buffer, size)};
 }
 
 ArchReader::StoredEnd ArchReader::ReadStoredInPieces(const ArchEntry& file, platform::ByteBuffer& buffer,
                                                      const platform::PieceSink& take) {
-  const StoredEnd bounds = StoredBounds(file);
-  if (bounds == StoredEnd::Complete)
-    platform::ReadInPieces(archive_, buffer, static_cast<std::uint64_t>(file.Record.StoredSize), take);
-  return bounds;
+  if (file.Record.StoredSize < 0) return StoredEnd::NegativeSize;
+  const auto size = static_cast<std::uint64_t>(file.Record.StoredSize);
+  if (archive_.Remaining() < size) return StoredEnd::CutShort;
+  platform::ReadInPieces(archive_, buffer, size, take);
+  return StoredEnd::Complete;
 }
 
 ArchChunkRun::ArchChunkRun(ArchReader& reader, const ArchEntry& file)

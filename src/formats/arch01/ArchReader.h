@@ -92,13 +92,6 @@ public:
   // file's packing method.
   void GoToData(const ArchEntry& file);
 
-  // How a stored entry's data lies in the archive: NegativeSize when its
-  // StoredSize is; CutShort when the archive ends before its data does.
-  // The one check of its bounds, for every reading of it and for a look
-  // without reading it.
-  enum class StoredEnd { Complete, NegativeSize, CutShort };
-  StoredEnd StoredBounds(const ArchEntry& file) const;
-
   // A stored entry's bytes, to be written to a file: read from its data with
   // one read into buffer, or when large written from the archive's own pages
   // (see platform::FileBytes). NegativeSize when StoredSize is; none when
@@ -113,6 +106,7 @@ public:
   // buffer holds the whole entry: for callers that pass the bytes on rather
   // than keep them. Nothing is handed over for a negative StoredSize, nor
   // when the archive ends first.
+  enum class StoredEnd { Complete, NegativeSize, CutShort };
   StoredEnd ReadStoredInPieces(const ArchEntry& file, platform::ByteBuffer& buffer, const platform::PieceSink& take);
 
   platform::BinaryFile& File() { return archive_; }

@@ -67,10 +67,13 @@ std::optional<Entry> ArchWalk::Next() {
 
 void ArchWalk::Measure(Entry& entry) {
   if (entry.Kind == EntryKind::Stored) {
-    switch (reader_.StoredBounds(current_)) {
-    case ArchReader::StoredEnd::NegativeSize: entry.Problems.push_back(problems::NegativeSize(current_.Record.StoredSize)); break;
-    case ArchReader::StoredEnd::CutShort: entry.Problems.push_back(problems::CutShort()); break;
-    case ArchReader::StoredEnd::Complete: break;
+    // Against the archive as it was opened, without a look at the file: its
+    // reading checks against what the file holds then (ReadStoredInPieces).
+    const std::int32_t size = current_.Record.StoredSize;
+    if (size < 0) {
+      entry.Problems.push_back(problems::NegativeSize(size));
+    } else if (entry.Offset + static_cast<std::uint64_t>(size) > reader_.Size()) {
+      entry.Problems.push_back(problems::CutShort());
     }
     return;
   }
