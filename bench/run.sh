@@ -237,7 +237,8 @@ set_commands() {
   pack-arch-real)
     tree=$(source_tree arch-real)
     tool="$bin/dft pack --format arch01 --chunk-size 65536 --level 6 $tree $out/out.arch01" tool_input="-r $tree"
-    peer="bash -c 'cd $tree && zip -q -r -6 -X $out/out.zip .'" peer_input="-r $tree"
+    # zip takes the tree's paths from inside it, and the output by its full path.
+    peer="bash -c 'cd $tree && zip -q -r -6 -X $(realpath -m "$out")/out.zip .'" peer_input="-r $tree"
     ;;
   pack-bundle-small)
     tree=$(source_tree bundle-small)
