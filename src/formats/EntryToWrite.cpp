@@ -5,7 +5,6 @@
 #include "failures/UnreadableContainer.h"
 #include "formats/FormatRow.h"
 #include "platform/ByteBuffer.h"
-#include "platform/Files.h"
 
 namespace dft {
 
@@ -24,38 +23,36 @@ template <typename Work> auto NamingTheFile(const std::string& path, Work&& work
 
 } // namespace
 
-std::uint64_t SourceSize(const EntryToWrite& entry) {
-  switch (entry.Source) {
-  case EntryToWrite::From::Bytes: return entry.Bytes.size();
-  case EntryToWrite::From::File:
-    return NamingTheFile(entry.Path, [&] { return platform::BinaryFile::OpenForReading(entry.Path).Remaining(); });
-  case EntryToWrite::From::Stretch:
-  case EntryToWrite::From::WaveFile: return entry.Size;
-  }
-  return 0;
-}
-
-void CopySource(const EntryToWrite& entry, const platform::PieceSink& take, std::optional<std::uint64_t> told) {
+SourceBytes::SourceBytes(const EntryToWrite& entry) : entry_(entry) {
   if (entry.Source == EntryToWrite::From::Bytes) {
-    take(entry.Bytes);
+    size_ = entry.Bytes.size();
     return;
   }
   NamingTheFile(entry.Path, [&] {
-    platform::BinaryFile file = platform::BinaryFile::OpenForReading(entry.Path);
-    std::uint64_t size = file.Remaining();
-    const auto changed = [&] { throw EUnreadableContainer("changed", entry.Path + ": its size changed while it was read"); };
-    if (entry.Source == EntryToWrite::From::File && told && *told != size) changed();
-    if (entry.Source != EntryToWrite::From::File) {
-      file.SetPosition(static_cast<std::int32_t>(entry.Offset));
-      size = entry.Size;
+    file_.emplace(platform::BinaryFile::OpenForReading(entry.Path));
+    if (entry.Source == EntryToWrite::From::File) {
+      size_ = file_->CurrentSize();
+    } else {
+      file_->SetPosition(static_cast<std::int32_t>(entry.Offset));
+      size_ = entry.Size;
     }
-    platform::ByteBuffer buffer(InitialBufferCapacity);
-    platform::ReadInPieces(file, buffer, size, take);
-    // A file written meanwhile would give bytes of no one moment.
-    if (entry.Source == EntryToWrite::From::File && platform::BinaryFile::OpenForReading(entry.Path).Remaining() != size)
-      changed();
   });
 }
+
+void SourceBytes::CopyTo(const platform::PieceSink& take) {
+  if (!file_) {
+    take(entry_.Bytes);
+    return;
+  }
+  NamingTheFile(entry_.Path, [&] {
+    platform::ByteBuffer buffer(InitialBufferCapacity);
+    platform::ReadInPieces(*file_, buffer, size_, take);
+    if (entry_.Source == EntryToWrite::From::File && file_->CurrentSize() != size_)
+      throw EUnreadableContainer("changed", entry_.Path + ": its size changed while it was read");
+  });
+}
+
+void CopySource(const EntryToWrite& entry, const platform::PieceSink& take) { SourceBytes(entry).CopyTo(take); }
 
 EntryToWrite StretchOf(const std::string& path, const Entry& entry) {
   return {.Name = entry.Path.value_or(""),

@@ -8,6 +8,7 @@
 
 #include "dft/ContainerWriter.h"
 #include "dft/Entry.h"
+#include "platform/Files.h"
 #include "platform/Reading.h"
 
 namespace dft {
@@ -35,15 +36,27 @@ struct EntryToWrite {
   std::optional<std::array<char, 32>> Record;
 };
 
-// The bytes of the entry as its source holds them, handed to take in pieces
-// in order. Raises EUnreadableContainer naming the file when it cannot be
-// read, or when a file's size changes: while it is read, or from size, what
-// SourceSize told before, when given.
-void CopySource(const EntryToWrite& entry, const platform::PieceSink& take, std::optional<std::uint64_t> size = {});
+// The bytes of an entry as its source holds them. A file is opened once:
+// its size is taken at the open and again once its bytes are read, so that
+// a file written meanwhile, whose bytes are of no one moment, is refused.
+class SourceBytes {
+public:
+  // Raises EUnreadableContainer naming the file when it cannot be opened.
+  explicit SourceBytes(const EntryToWrite& entry);
+  std::uint64_t Size() const { return size_; }
+  // Hands the bytes to take in pieces, in order. Raises
+  // EUnreadableContainer naming the file when it cannot be read, or when
+  // its size changed since the open.
+  void CopyTo(const platform::PieceSink& take);
 
-// How many bytes the entry's source holds. Raises EInOutError when a file
-// cannot be read.
-std::uint64_t SourceSize(const EntryToWrite& entry);
+private:
+  const EntryToWrite& entry_;
+  std::optional<platform::BinaryFile> file_;
+  std::uint64_t size_ = 0;
+};
+
+// SourceBytes(entry).CopyTo(take).
+void CopySource(const EntryToWrite& entry, const platform::PieceSink& take);
 
 // Where a container is written, front to back; Rewrite goes back over bytes
 // written, for fields known only at the end.

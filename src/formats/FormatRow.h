@@ -32,6 +32,9 @@ struct FormatRow {
   // For an entry whose SpanSize is known. Raises EInOutError when the
   // container cannot be read.
   EntryToWrite (*RawCopy)(const std::string& path, const Entry& entry) = nullptr;
+  // The highest WriteOptions::Level its writer takes; 0 for a format that
+  // compresses nothing.
+  int HighestLevel = 0;
 };
 
 // The stretch of the container at path that the entry takes, as a raw copy.

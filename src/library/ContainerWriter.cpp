@@ -5,7 +5,6 @@
 #include "dft/Container.h"
 #include "failures/UnreadableContainer.h"
 #include "formats/EntryToWrite.h"
-#include "formats/arch01/ChunkPacking.h"
 #include "library/FormatTable.h"
 #include "library/OutputTree.h"
 #include "library/RaisedErrors.h"
@@ -36,7 +35,7 @@ private:
 
 } // namespace
 
-int HighestLevel() { return HighestPackingLevel; }
+int HighestLevel() { return RowOf(ContainerFormat::Arch01).HighestLevel; }
 
 struct ContainerWriter::State {
   std::string Path;

@@ -91,6 +91,9 @@ public:
   std::int64_t Position() const;
   // Bytes from the position to the end of the file.
   std::uint64_t Remaining() const;
+  // The file's size as the system tells it now: also a size that another
+  // process changed since the open.
+  std::uint64_t CurrentSize() const;
   // Raises "Read beyond end of file" unless count bytes remain, so that a
   // read that cannot succeed fails before any memory is set aside for it.
   void RequireRemaining(std::uint64_t count) const;

@@ -3,6 +3,7 @@
 #include "formats/arch01/ArchLayout.h"
 #include "formats/arch01/ArchWalk.h"
 #include "formats/arch01/ArchWriter.h"
+#include "formats/arch01/ChunkPacking.h"
 #include "platform/Files.h"
 
 namespace dft {
@@ -34,6 +35,7 @@ const FormatRow ArchFormat{.Format = ContainerFormat::Arch01,
                              return std::make_unique<ArchWalk>(path);
                            },
                            .Write = WriteArch,
-                           .RawCopy = ArchRawCopy};
+                           .RawCopy = ArchRawCopy,
+                           .HighestLevel = HighestPackingLevel};
 
 } // namespace dft

@@ -76,15 +76,13 @@ public:
       le::PutU32(file.Record, 0, file.NameOffset);
     }
     BeginData(file);
-    std::optional<std::uint64_t> size;
+    SourceBytes source(entry);
     if (!entry.Record) {
-      size = SourceSize(entry);
-      RequireBelow2GiB(*size);
-      le::PutU32(file.Record, 20, static_cast<std::uint32_t>(*size));
+      RequireBelow2GiB(source.Size());
+      le::PutU32(file.Record, 20, static_cast<std::uint32_t>(source.Size()));
       le::PutU32(file.Record, 28, ArchFileEntry::Stored);
     }
-    CopySource(
-        entry, [&](std::span<const char> piece) { Put(piece); }, size);
+    source.CopyTo([&](std::span<const char> piece) { Put(piece); });
     PadToFour();
   }
 

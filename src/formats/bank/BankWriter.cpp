@@ -42,8 +42,9 @@ void WriteBank(ContainerOutput& output, std::span<const EntryToWrite> sounds) {
   };
   for (std::size_t index = 0; index < sounds.size(); ++index) {
     const EntryToWrite sound = sounds[index].Source == EntryToWrite::From::WaveFile ? FromWaveFile(sounds[index]) : sounds[index];
+    SourceBytes source(sound);
     if (sound.Sound) {
-      const std::uint64_t size = SourceSize(sound);
+      const std::uint64_t size = source.Size();
       // The bank stores a sound's length less 24.
       if (size < SoundEntryHeader::DataLengthExtra || size > WaveHeader::MaxDataSize) {
         const std::string named = sound.Path.empty() ? "sound " + std::to_string(index) : sound.Path;
@@ -61,7 +62,7 @@ void WriteBank(ContainerOutput& output, std::span<const EntryToWrite> sounds) {
       put(soundHeader);
     }
     // A raw copy's stretch holds its header.
-    CopySource(sound, put);
+    source.CopyTo(put);
   }
 }
 

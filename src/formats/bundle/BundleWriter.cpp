@@ -42,16 +42,15 @@ void WriteBundle(ContainerOutput& output, std::span<const EntryToWrite> entries)
     output.Write(bytes);
   };
   for (const EntryToWrite& entry : entries) {
-    std::optional<std::uint64_t> size;
-    if (!entry.Record && entry.Source != EntryToWrite::From::Stretch) {
-      size = SourceSize(entry);
-      RequireBelow2GiB(*size);
+    SourceBytes source(entry);
+    // A raw copy's stretch holds its header.
+    if (entry.Source != EntryToWrite::From::Stretch) {
+      RequireBelow2GiB(source.Size());
       std::array<char, BundleEntryHeader::Size> entryHeader{};
-      le::PutU32(entryHeader, 4, static_cast<std::uint32_t>(*size));
+      le::PutU32(entryHeader, 4, static_cast<std::uint32_t>(source.Size()));
       put(entryHeader);
     }
-    // A raw copy's stretch holds its header.
-    CopySource(entry, put, size);
+    source.CopyTo(put);
   }
 }
 

@@ -225,6 +225,12 @@ std::uint64_t BinaryFile::Remaining() const {
   return status.st_size > position ? static_cast<std::uint64_t>(status.st_size - position) : 0;
 }
 
+std::uint64_t BinaryFile::CurrentSize() const {
+  struct stat status {};
+  if (::fstat(handle_, &status) != 0) RaiseFromErrno();
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 void BinaryFile::RequireRemaining(std::uint64_t count) const {
   if (count > Remaining()) throw EInOutError(IoResult::ReadBeyondEnd);
 }

@@ -166,6 +166,12 @@ std::uint64_t BinaryFile::Remaining() const {
   return size.QuadPart > position ? static_cast<std::uint64_t>(size.QuadPart - position) : 0;
 }
 
+std::uint64_t BinaryFile::CurrentSize() const {
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(AsHandle(handle_), &size) == 0) RaiseLastError();
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 void BinaryFile::RequireRemaining(std::uint64_t count) const {
   if (count > Remaining()) throw EInOutError(IoResult::ReadBeyondEnd);
 }
