@@ -31,6 +31,7 @@ struct EntryToWrite {
   std::uint64_t Size = 0;
   std::optional<SoundFacts> Sound; // a sound's format, for a sound written anew
   std::optional<bool> Store;       // an archive entry stored, or chunked, whatever the options say
+  std::optional<std::uint32_t> ChunkSize; // an archive entry's chunks, whatever the options say
   // A raw copy of an archive entry: the record it has in its container,
   // whose fields stay but for its name's and its data's places.
   std::optional<std::array<char, 32>> Record;

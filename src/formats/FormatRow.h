@@ -9,6 +9,7 @@
 #include "dft/ContainerFormat.h"
 #include "formats/ContainerWalk.h"
 #include "formats/EntryToWrite.h"
+#include "formats/RepackInput.h"
 
 namespace dft {
 
@@ -32,6 +33,10 @@ struct FormatRow {
   // For an entry whose SpanSize is known. Raises EInOutError when the
   // container cannot be read.
   EntryToWrite (*RawCopy)(const std::string& path, const Entry& entry) = nullptr;
+  // Writes a container like the template (see WriteRepack): raises
+  // EUnreadableContainer naming the template when its layout cannot be
+  // kept, and what Write raises.
+  void (*WriteLike)(ContainerOutput& output, const RepackInput& input, const WriteOptions& options) = nullptr;
   // The highest WriteOptions::Level its writer takes; 0 for a format that
   // compresses nothing.
   int HighestLevel = 0;
