@@ -51,6 +51,8 @@ struct RepackItem {
   // file's entry path.
   std::string Label;
   std::string File; // the file on disk, for Pack and Add
+  // An added archive file kept stored, whatever WriteOptions::Store says.
+  bool Store = false;
 };
 
 // What a repack of the files like the template does, entry by entry: the

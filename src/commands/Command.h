@@ -58,6 +58,11 @@ struct Command {
   std::vector<std::string> StorePatterns;
   bool Dereference = false;
   bool DryRun = false; // the plan printed, nothing written
+  // Like names a template: what Source holds unchanged is copied as it
+  // stores it, its layout kept; KeepMissing keeps the entries whose files
+  // Source lacks
+  std::string Like;
+  bool KeepMissing = false;
 };
 
 } // namespace dft

@@ -22,7 +22,8 @@ constexpr std::string_view Usage =
     "                   [--follow-links] [--discard-damaged]\n"
     "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...\n"
     "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...\n"
-    "                [--dereference] [--dry-run] [-v] SOURCE OUT\n"
+    "                [--dereference] [--dry-run] [--json] [-v] SOURCE OUT\n"
+    "       dft pack --like TEMPLATE [--keep-missing] [pack's other options] SOURCE OUT\n"
     "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]\n"
     "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs\n"
     "       dft --help | dft COMMAND --help | dft --version\n";
@@ -62,6 +63,8 @@ struct Fields {
   std::vector<std::string> StorePatterns;
   bool Dereference = false;
   bool DryRun = false;
+  std::string Like;
+  bool KeepMissing = false;
 };
 
 void AddFormatOption(CLI::App& command, Fields& fields) {
@@ -138,7 +141,11 @@ CLI::App* AddExtractCommand(CLI::App& app, Fields& fields) {
 CLI::App* AddPackCommand(CLI::App& app, Fields& fields) {
   CLI::App* pack = app.add_subcommand("pack", "Build a container of the files below a folder");
   AddFormatOption(*pack, fields);
-  pack->get_option("--format")->required()->description("The format of the container to build");
+  pack->get_option("--format")->description("The format of the container to build; with --like, the template's");
+  CLI::Option* like =
+      pack->add_option("--like", fields.Like, "Keep what SOURCE holds unchanged as this container stores it, and its layout")
+          ->type_name("TEMPLATE");
+  pack->add_flag("--keep-missing", fields.KeepMissing, "Keep the template's entries whose files SOURCE lacks")->needs(like);
   pack->add_option("--chunk-size", fields.ChunkSize,
                    "An archive's entries in chunks of this many bytes (default " + std::to_string(DefaultChunkSize) + ")")
       ->check(CLI::Range(std::uint32_t{1}, std::uint32_t{1} << 30))
@@ -150,6 +157,7 @@ CLI::App* AddPackCommand(CLI::App& app, Fields& fields) {
                    "Keep the archive entries whose path matches as they are, uncompressed; may repeat");
   pack->add_flag("--dereference", fields.Dereference, "Follow symbolic links below SOURCE instead of leaving them out");
   pack->add_flag("--dry-run", fields.DryRun, "Print what would be packed, one line per entry, and write nothing");
+  pack->add_flag("--json", fields.Json, "Write the plan and the counts as JSON Lines");
   pack->add_flag("-v,--verbose", fields.Verbose, "Write how many entries were packed to standard error");
   pack->add_option("SOURCE", fields.Source, "The folder whose files become the entries")->required()->type_name("");
   pack->add_option("OUT", fields.Out, "The container to write")->required()->type_name("");
@@ -218,6 +226,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     app.parse(reversed);
     TakePositionals(afterOptions, cat->parsed(), pack->parsed(), fields);
     if (pack->parsed() && (fields.Source.empty() || fields.Out.empty())) throw CLI::RequiredError("SOURCE and OUT");
+    if (pack->parsed() && fields.Format.empty() && fields.Like.empty()) throw CLI::RequiredError("--format or --like");
     if (cat->parsed() && fields.Container.empty()) throw CLI::RequiredError("CONTAINER");
     if (!cat->parsed() && !pack->parsed() && fields.Containers.empty()) throw CLI::RequiredError("CONTAINER");
     if (cat->parsed() && fields.Entries.empty() && fields.Includes.empty()) throw CLI::RequiredError("ENTRY or --include");
@@ -256,6 +265,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     command.What = Command::Name::Pack;
     command.Source = fields.Source;
     command.Out = fields.Out;
+    command.Like = fields.Like;
+    command.KeepMissing = fields.KeepMissing;
   } else if (extract->parsed()) {
     command.What = Command::Name::Extract;
     command.Containers = fields.Containers;

@@ -117,6 +117,30 @@ std::string SummaryJson(std::string_view container, const Tally& tally) {
   return Dumped(object);
 }
 
+std::string PlanJson(std::string_view container, std::string_view step, std::optional<std::uint64_t> index,
+                     const std::optional<std::string>& path, const std::optional<std::string>& file) {
+  Json object = Begun("plan", container);
+  object["step"] = step;
+  object["index"] = Optional(index);
+  PutPath(object, path);
+  if (!file) {
+    object["file"] = nullptr;
+  } else {
+    object["file"] = ValidUtf8(*file);
+    if (!IsValidUtf8(*file)) object["file_bytes"] = LowerCaseHex(*file);
+  }
+  return Dumped(object);
+}
+
+std::string PackedJson(std::string_view container, bool dryRun, const std::array<std::uint64_t, 5>& steps) {
+  Json object = Begun("packed", container);
+  object["dry_run"] = dryRun;
+  for (const auto& [name, count] : {std::pair{"copy", steps[0]}, std::pair{"pack", steps[1]}, std::pair{"add", steps[2]},
+                                    std::pair{"drop", steps[3]}, std::pair{"keep", steps[4]}})
+    object[name] = count;
+  return Dumped(object);
+}
+
 std::string FailureJson(std::string_view container, std::string_view code, std::string_view message) {
   Json object = Begun("failure", container);
   object["schema"] = JsonSchema;

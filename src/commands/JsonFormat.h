@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +43,18 @@ std::string ProblemJson(std::string_view container, const Entry& entry, const Pr
 // The end of test's check of a container: type "summary", container,
 // checked, damaged, refused, warnings, not_reached.
 std::string SummaryJson(std::string_view container, const Tally& tally);
+
+// A step of dft pack's plan: type "plan", container (the one written),
+// step ("copy", "pack", "add", "drop", "keep"), index (the template
+// entry's, null for an added file), path (the entry's, null when not known;
+// path_bytes beside it when not UTF-8), file (the file packed, null when
+// none is; file_bytes beside it when not UTF-8).
+std::string PlanJson(std::string_view container, std::string_view step, std::optional<std::uint64_t> index,
+                     const std::optional<std::string>& path, const std::optional<std::string>& file);
+
+// What dft pack did or would do: type "packed", container, dry_run, and the
+// count of each step: copy, pack, add, drop, keep.
+std::string PackedJson(std::string_view container, bool dryRun, const std::array<std::uint64_t, 5>& steps);
 
 // A container that could not be read: type "failure", container, schema, problem
 // (a stable word, see FailureCode), message.

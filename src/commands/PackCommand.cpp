@@ -1,11 +1,16 @@
 #include "commands/PackCommand.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "commands/EscapedName.h"
+#include "commands/JsonFormat.h"
+#include "dft/Container.h"
 #include "dft/ContainerWriter.h"
 #include "dft/Error.h"
+#include "dft/Repack.h"
 #include "dft/Selection.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -102,25 +107,67 @@ private:
   bool soundsOnly_ = false; // a bank's: the .wav files at the top
 };
 
-// What a fresh pack does with each file: adds it, as nothing is there to
-// keep. A sound is named by its file.
-void PrintPlan(const std::vector<SourceFile>& files, ContainerFormat format, Output& output) {
+// The plan of a fresh pack: every file added, as nothing is there to keep.
+std::vector<RepackItem> FreshPlan(const std::vector<SourceFile>& files) {
+  std::vector<RepackItem> plan;
   for (const SourceFile& file : files)
-    output.Line("add " + EscapedName(format == ContainerFormat::Bank ? file.Path : file.Relative));
+    plan.push_back({.Step = RepackStep::Add, .Label = file.Relative, .File = file.Path});
+  return plan;
 }
 
-// Writes the container of the files; false, with the failure on standard
+// Prints the plan, one line per step, or a JSON record each.
+void PrintPlan(const Command& command, const std::vector<RepackItem>& plan, ContainerFormat format, Output& output) {
+  for (const RepackItem& item : plan) {
+    const bool sound = format == ContainerFormat::Bank && item.Step == RepackStep::Add;
+    const std::string& label = sound ? item.File : item.Label;
+    if (command.Json) {
+      const std::optional<std::string> file = item.File.empty() ? std::nullopt : std::optional(item.File);
+      output.Line(PlanJson(command.Out, StepName(item.Step), item.TemplateIndex, item.Label, file));
+    } else {
+      output.Line(std::string(StepName(item.Step)) + " " + EscapedName(label));
+    }
+  }
+}
+
+// The counts of the plan's steps, on standard error in words, or on
+// standard output as JSON.
+void PrintCounts(const Command& command, const std::vector<RepackItem>& plan, Output& output) {
+  std::array<std::uint64_t, 5> counts{};
+  for (const RepackItem& item : plan)
+    ++counts[static_cast<std::size_t>(item.Step)];
+  if (command.Json) {
+    output.Line(PackedJson(command.Out, command.DryRun, counts));
+    return;
+  }
+  std::string words = "dft: " + EscapedName(command.Out) + ": ";
+  if (command.Like.empty()) {
+    words += std::to_string(plan.size()) + " entries " + (command.DryRun ? "to pack" : "packed");
+  } else {
+    const char* names[] = {"copied", "packed", "added", "dropped", "kept"};
+    const char* verbs[] = {"copy", "pack", "add", "drop", "keep"};
+    for (std::size_t step = 0; step < counts.size(); ++step)
+      words += (step ? ", " : "") + std::to_string(counts[step]) + " " +
+               (command.DryRun ? std::string("to ") + verbs[step] : names[step]);
+  }
+  output.ErrorLine(words);
+}
+
+// Writes the container of the plan; false, with the failure on standard
 // error, when it is not written.
-bool Packed(const Command& command, ContainerFormat format, const std::vector<SourceFile>& files, Output& output) {
+bool Packed(const Command& command, ContainerFormat format, std::optional<Container>& like, const std::vector<RepackItem>& plan,
+            Output& output) {
   try {
-    ContainerWriter writer(command.Out, format, {.ChunkSize = command.ChunkSize, .Level = command.Level});
-    Selection stored(command.StorePatterns);
-    for (const SourceFile& file : files) {
+    const WriteOptions options{.ChunkSize = command.ChunkSize, .Level = command.Level};
+    if (like) {
+      WriteRepack(*like, plan, command.Out, options);
+      return true;
+    }
+    ContainerWriter writer(command.Out, format, options);
+    for (const RepackItem& item : plan) {
       if (format == ContainerFormat::Bank) {
-        writer.AddSoundFile(file.Path);
+        writer.AddSoundFile(item.File);
       } else {
-        const bool store = !command.StorePatterns.empty() && stored.Takes(file.Relative);
-        writer.AddFile(file.Relative, file.Path, store ? Packing::Stored : Packing::AsOptions);
+        writer.AddFile(item.Label, item.File, item.Store ? Packing::Stored : Packing::AsOptions);
       }
     }
     writer.Finish();
@@ -168,7 +215,16 @@ Outcome RunPack(const Command& command, Output& output) {
     output.ErrorLine("dft: " + EscapedName(command.Source) + ": not a folder");
     return Outcome::Unreadable;
   }
-  const ContainerFormat format = *command.Format;
+  std::optional<Container> like;
+  if (!command.Like.empty()) {
+    try {
+      like.emplace(Container::Open(command.Like, command.Format));
+    } catch (const Error& error) {
+      output.ErrorLine("dft: " + std::string(error.what()));
+      return Outcome::Unreadable;
+    }
+  }
+  const ContainerFormat format = like ? like->Format() : *command.Format;
   SourceTree tree(command, output);
   std::vector<SourceFile> files;
   try {
@@ -177,14 +233,31 @@ Outcome RunPack(const Command& command, Output& output) {
     output.ErrorLine("dft: " + EscapedName(refusal.Path) + ": " + refusal.Why);
     return Outcome::Unreadable;
   }
-  if (command.DryRun) {
-    PrintPlan(files, format, output);
-  } else if (!Packed(command, format, files, output)) {
+  std::vector<RepackItem> plan;
+  try {
+    if (like) {
+      std::vector<TreeFile> treeFiles;
+      for (const SourceFile& file : files)
+        treeFiles.push_back({.Path = file.Relative, .File = file.Path});
+      plan = PlanRepack(*like, treeFiles, command.KeepMissing);
+    } else {
+      plan = FreshPlan(files);
+    }
+  } catch (const Error& error) {
+    output.ErrorLine("dft: " + std::string(error.what()));
     return Outcome::Unreadable;
   }
-  if (command.Verbose)
-    output.ErrorLine("dft: " + EscapedName(command.Out) + ": " + std::to_string(files.size()) + " entries " +
-                     (command.DryRun ? "to pack" : "packed"));
+  if (!command.StorePatterns.empty()) {
+    Selection stored(command.StorePatterns);
+    for (RepackItem& item : plan)
+      item.Store = item.Step == RepackStep::Add && stored.Takes(item.Label);
+  }
+  if (command.DryRun) {
+    PrintPlan(command, plan, format, output);
+  } else if (!Packed(command, format, like, plan, output)) {
+    return Outcome::Unreadable;
+  }
+  if (command.Verbose || (command.Json && command.DryRun)) PrintCounts(command, plan, output);
   return tree.LeftOut() ? Outcome::Faulty : Outcome::Clean;
 }
 

@@ -12,15 +12,6 @@ namespace {
 
 constexpr std::size_t InitialBufferCapacity = 65536;
 
-// Runs work on a file to pack; a failure to read it names the file.
-template <typename Work> auto NamingTheFile(const std::string& path, Work&& work) -> decltype(work()) {
-  try {
-    return work();
-  } catch (const EInOutError& failure) {
-    throw EUnreadableContainer(FailureCode(failure), path + ": " + FailureWords(failure));
-  }
-}
-
 } // namespace
 
 SourceBytes::SourceBytes(const EntryToWrite& entry) : entry_(entry) {

@@ -8,6 +8,7 @@
 
 #include "dft/ContainerWriter.h"
 #include "dft/Entry.h"
+#include "failures/UnreadableContainer.h"
 #include "platform/Files.h"
 #include "platform/Reading.h"
 
@@ -29,8 +30,8 @@ struct EntryToWrite {
   std::string Path;
   std::uint64_t Offset = 0;
   std::uint64_t Size = 0;
-  std::optional<SoundFacts> Sound; // a sound's format, for a sound written anew
-  std::optional<bool> Store;       // an archive entry stored, or chunked, whatever the options say
+  std::optional<SoundFacts> Sound;        // a sound's format, for a sound written anew
+  std::optional<bool> Store;              // an archive entry stored, or chunked, whatever the options say
   std::optional<std::uint32_t> ChunkSize; // an archive entry's chunks, whatever the options say
   // A raw copy of an archive entry: the record it has in its container,
   // whose fields stay but for its name's and its data's places.
@@ -55,6 +56,16 @@ private:
   std::optional<platform::BinaryFile> file_;
   std::uint64_t size_ = 0;
 };
+
+// Runs work on a file to pack or to compare; a failure to read it names the
+// file.
+template <typename Work> auto NamingTheFile(const std::string& path, Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const EInOutError& failure) {
+    throw EUnreadableContainer(FailureCode(failure), path + ": " + FailureWords(failure));
+  }
+}
 
 // SourceBytes(entry).CopyTo(take).
 void CopySource(const EntryToWrite& entry, const platform::PieceSink& take);

@@ -3,37 +3,13 @@
 #include <vector>
 
 #include "dft/Container.h"
-#include "failures/UnreadableContainer.h"
 #include "formats/EntryToWrite.h"
+#include "library/ContainerFile.h"
 #include "library/FormatTable.h"
-#include "library/OutputTree.h"
 #include "library/RaisedErrors.h"
-#include "platform/Files.h"
-#include "platform/OutputFolder.h"
-#include "platform/Paths.h"
 #include "platform/Processors.h"
 
 namespace dft {
-
-namespace {
-
-// The container's file while it is written, telling its own failures from
-// those of the sources read meanwhile.
-class ContainerFile final : public ContainerOutput {
-public:
-  explicit ContainerFile(platform::OutputFile file) : file_(std::move(file)) {}
-
-  void Write(std::span<const char> bytes) override { file_.Write(bytes); }
-  void Rewrite(std::uint32_t position, std::span<const char> bytes) override { file_.Rewrite(position, bytes); }
-  void Flush() { file_.Flush(); }
-  void Commit() { file_.Commit(); }
-  bool Failed() const { return file_.Failed(); }
-
-private:
-  EntryFile file_;
-};
-
-} // namespace
 
 int HighestLevel() { return RowOf(ContainerFormat::Arch01).HighestLevel; }
 
@@ -91,35 +67,9 @@ void ContainerWriter::AddRaw(const Container& from, const Entry& entry) {
 }
 
 void ContainerWriter::Finish() {
-  const std::string& path = state_->Path;
-  const std::string folder(platform::FolderPart(path));
-  platform::OutputFolder output(folder.empty() ? std::string(platform::CurrentFolder) : folder, platform::LinksBelow::Followed);
-  const std::string name = path.substr(folder.size());
-  std::optional<ContainerFile> file;
-  std::string temporary;
-  try {
-    // A name beside the container's that nothing has yet.
-    for (unsigned attempt = 0; !file; ++attempt) {
-      temporary = "." + name + ".dft-" + std::to_string(attempt);
-      if (auto created = output.CreateNew(temporary)) file.emplace(std::move(*created));
-    }
-    WriteOptions options = state_->Options;
-    if (options.Threads == 0) options.Threads = platform::ThreadsFor(platform::ReadProcessorFacts());
-    state_->Row->Write(*file, state_->Entries, options);
-    file->Flush();
-    file->Commit();
-  } catch (const Exception& failure) {
-    if (!file || file->Failed()) throw WriteFailed(FailureCode(failure), "cannot write " + path + ": " + FailureWords(failure));
-    RaiseAsError(failure);
-  } catch (const std::bad_alloc&) {
-    RaiseAsError(EOutOfMemory());
-  }
-  try {
-    platform::RenameOver(output.PathOf(temporary), path);
-  } catch (const Exception& failure) {
-    platform::DeleteFile(output.PathOf(temporary));
-    throw WriteFailed(FailureCode(failure), "cannot write " + path + ": " + FailureWords(failure));
-  }
+  WriteOptions options = state_->Options;
+  if (options.Threads == 0) options.Threads = platform::ThreadsFor(platform::ReadProcessorFacts());
+  WriteContainerFile(state_->Path, [&](ContainerOutput& output) { state_->Row->Write(output, state_->Entries, options); });
 }
 
 } // namespace dft

@@ -10,7 +10,8 @@ void RaiseAsError(const Exception& failure) {
   if (code == "not-this-format" || code == "unknown-format") throw NotThisFormat(code, words);
   if (code == "not-found") throw NotFound(code, words);
   if (code == "usage") throw UsageError(code, words);
-  if (code == "not-a-file" || code == "io" || code == "cut-short" || code == "changed" || code == "not-a-wave")
+  if (code == "not-a-file" || code == "io" || code == "cut-short" || code == "changed" || code == "not-a-wave" ||
+      code == "not-a-template")
     throw CannotOpen(code, words);
   throw Error(code, words);
 }

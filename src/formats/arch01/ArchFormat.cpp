@@ -1,6 +1,7 @@
 #include "formats/arch01/ArchFormat.h"
 
 #include "formats/arch01/ArchLayout.h"
+#include "formats/arch01/ArchLikeWriter.h"
 #include "formats/arch01/ArchWalk.h"
 #include "formats/arch01/ArchWriter.h"
 #include "formats/arch01/ChunkPacking.h"
@@ -36,6 +37,7 @@ const FormatRow ArchFormat{.Format = ContainerFormat::Arch01,
                            },
                            .Write = WriteArch,
                            .RawCopy = ArchRawCopy,
+                           .WriteLike = WriteArchLike,
                            .HighestLevel = HighestPackingLevel};
 
 } // namespace dft
