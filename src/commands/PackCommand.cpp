@@ -220,7 +220,7 @@ Outcome RunPack(const Command& command, Output& output) {
     try {
       like.emplace(Container::Open(command.Like, command.Format));
     } catch (const Error& error) {
-      output.ErrorLine("dft: " + std::string(error.what()));
+      output.ErrorLine("dft: " + EscapedName(command.Like) + ": " + error.what());
       return Outcome::Unreadable;
     }
   }

@@ -142,7 +142,8 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       "                   [--follow-links] [--discard-damaged]",
       "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...",
       "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...",
-      "                [--dereference] [--dry-run] [-v] SOURCE OUT",
+      "                [--dereference] [--dry-run] [--json] [-v] SOURCE OUT",
+      "       dft pack --like TEMPLATE [--keep-missing] [pack's other options] SOURCE OUT",
       "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]",
       "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs",
       "       dft --help | dft COMMAND --help | dft --version"};

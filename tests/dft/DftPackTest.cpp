@@ -47,19 +47,12 @@ Packed Pack(const std::string& format, const Tree& source, const std::vector<std
   return {std::filesystem::exists(folder / "out") ? ReadFileBytes(folder / "out") : "", std::move(result)};
 }
 
-// A RIFF chunk: its id, its size, its body and the byte that makes it even.
-std::string Chunk(const std::string& id, const std::string& body) {
-  const auto size = static_cast<std::uint32_t>(body.size());
-  return id + std::string{char(size), char(size >> 8), char(size >> 16), char(size >> 24)} + body +
-         (body.size() % 2 ? std::string(1, '\0') : "");
-}
-
 // A WAVE file of the sound with its chunks out of the usual order: a LIST
 // chunk of extraChunk, the data, then a fmt chunk of fmtSize bytes.
 std::string WaveBytes(const SoundEntry& sound, const std::string& extraChunk, std::size_t fmtSize) {
   const std::string fmt = SoundFormatBytes(sound.Format) + std::string(fmtSize - 16, '\0');
-  const std::string chunks = "WAVE" + Chunk("LIST", extraChunk) + Chunk("data", sound.Data) + Chunk("fmt ", fmt);
-  return Chunk("RIFF", chunks).substr(0, 8 + chunks.size());
+  const std::string chunks = "WAVE" + RiffChunk("LIST", extraChunk) + RiffChunk("data", sound.Data) + RiffChunk("fmt ", fmt);
+  return RiffChunk("RIFF", chunks).substr(0, 8 + chunks.size());
 }
 
 // What the tool writes for the container: the files beside it.

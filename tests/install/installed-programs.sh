@@ -37,6 +37,7 @@ diff -u - <(cd "$prefix" && find . -type f | sed "s|^./$libdir/|./LIB/|; s|dftTa
 ./include/dft/Error.h
 ./include/dft/Extractor.h
 ./include/dft/Problem.h
+./include/dft/Repack.h
 ./include/dft/Selection.h
 ./include/dft/Walk.h
 ./share/bash-completion/completions/dft

@@ -83,6 +83,15 @@ inline const std::map<std::string, Record>& Records() {
                       {"declared", {Holds::Count, true}},
                       {"not_reached", {Holds::Count, true}}};
     all["summary"] = {{"checked", count}, {"damaged", count}, {"refused", count}, {"warnings", count}, {"not_reached", count}};
+    const Member step{Holds::Word, false, {"copy", "pack", "add", "drop", "keep"}};
+    all["plan"] = {{"step", step},
+                   {"index", {Holds::CountOrNull}},
+                   {"path", path},
+                   {"path_bytes", pathBytes},
+                   {"file", {Holds::TextOrNull}},
+                   {"file_bytes", {Holds::Hex, true}}};
+    all["packed"] = {
+        {"dry_run", {Holds::Truth}}, {"copy", count}, {"pack", count}, {"add", count}, {"drop", count}, {"keep", count}};
     all["failure"] = {{"schema", {Holds::Schema}}, {"problem", {Holds::Word}}, {"message", {Holds::Text}}};
     for (auto& [type, members] : all) {
       members["type"] = {Holds::Word};

@@ -215,4 +215,33 @@ std::string MakeArch(const ArchContents& contents) {
   return arch.Result();
 }
 
+std::string MakeArchLaidOut(ArchContents contents, const std::vector<std::size_t>& dataOrder,
+                            const std::vector<std::string>& after, const std::string& trailer) {
+  std::vector<ArchFileRecord*> files;
+  std::size_t poolSize = 0;
+  for (auto& folder : contents.Folders) {
+    poolSize += folder.Name.size() + 1;
+    for (auto& file : folder.Files)
+      files.push_back(&file);
+  }
+  for (auto& file : contents.Unclaimed)
+    files.push_back(&file);
+  for (const auto* file : files)
+    poolSize += file->Name.size() + 1;
+  // The data region goes in the gap, each record pointed at its place in it.
+  const std::size_t dataStart = 48 + poolSize + 32 * files.size() + 16 * contents.Folders.size() + contents.Gap.size();
+  std::string region;
+  for (std::size_t order = 0; order < dataOrder.size(); ++order) {
+    ArchFileRecord& file = *files[dataOrder[order]];
+    const auto size = static_cast<std::int32_t>(file.Data.size());
+    file.DataOffset = static_cast<std::int32_t>(dataStart + region.size());
+    if (file.PackMethod == 9 && !file.ChunkRunSize) file.ChunkRunSize = static_cast<std::uint32_t>(size);
+    if (file.PackMethod == 0 && !file.StoredSize) file.StoredSize = size;
+    region += file.Data + after[order];
+    file.Data.clear();
+  }
+  contents.Gap += region + trailer;
+  return MakeArch(contents);
+}
+
 } // namespace testing_support

@@ -104,4 +104,11 @@ ArchContents OneFolder(const std::string& folder, std::vector<ArchFileRecord> fi
 
 std::string MakeArch(const ArchContents& contents);
 
+// An archive of the contents (default pool and offsets) whose entries' data
+// lie in the order dataOrder gives (indices in table order), each followed
+// by its bytes of after, and trailer behind them all: as an archive may
+// hold its data, in any order with gaps.
+std::string MakeArchLaidOut(ArchContents contents, const std::vector<std::size_t>& dataOrder,
+                            const std::vector<std::string>& after, const std::string& trailer);
+
 } // namespace testing_support

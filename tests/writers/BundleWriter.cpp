@@ -38,4 +38,15 @@ std::string MakeBundle(const BundleContents& contents) {
 
 std::string OneEntryBundle(const std::string& name, const std::string& data) { return MakeBundle({.Entries = {{name, data}}}); }
 
+std::string ZeroFilledNameSlot(const std::string& name) { return name + std::string(4 - name.size() % 4, '\0'); }
+
+std::string BundleEntryBytes(const std::string& data, std::uint32_t reserved) {
+  ByteWriter entry;
+  entry
+      .U32(reserved)                                // Reserved00
+      .U32(static_cast<std::uint32_t>(data.size())) // DataSize
+      .Bytes(data);
+  return entry.Result();
+}
+
 } // namespace testing_support

@@ -29,5 +29,11 @@ std::string BundleNameTable(const std::vector<BundleEntry>& entries);
 std::string MakeBundle(const BundleContents& contents);
 // A bundle of one entry.
 std::string OneEntryBundle(const std::string& name, const std::string& data);
+// A name's slot as a fresh bundle lays it out: the name, its zero byte and
+// zero filler up to a multiple of 4.
+std::string ZeroFilledNameSlot(const std::string& name);
+// One entry as a bundle stores it: its header (Reserved00, then DataSize)
+// and its data.
+std::string BundleEntryBytes(const std::string& data, std::uint32_t reserved = 0);
 
 } // namespace testing_support

@@ -12,7 +12,7 @@ constexpr char Unused = 'u'; // fills every byte the tool does not read
 std::string EntryBytes(const SoundEntry& entry) {
   ByteWriter bytes;
   bytes
-      .Fill(20, Unused)                                                                   // not used
+      .Bytes(entry.Unread.value_or(std::string(20, Unused)))                              // not used
       .U32(entry.DataLength.value_or(static_cast<std::uint32_t>(entry.Data.size() - 24))) // DataLength
       .Bytes(SoundFormatBytes(entry.Format))                                              // FormatTag .. BitsPerSample
       .Bytes(entry.Data);                                                                 // the sound
@@ -61,6 +61,21 @@ std::string WaveHeader(const SoundFormat& format, std::uint32_t dataSize) {
 
 std::string WaveFile(const SoundEntry& entry) {
   return WaveHeader(entry.Format, static_cast<std::uint32_t>(entry.Data.size())) + entry.Data;
+}
+
+std::string RiffChunk(const std::string& id, const std::string& body) {
+  ByteWriter chunk;
+  chunk.Bytes(id).U32(static_cast<std::uint32_t>(body.size())).Bytes(body).Fill(body.size() % 2);
+  return chunk.Result();
+}
+
+std::string WaveOfChunks(const std::vector<std::string>& chunks) {
+  std::string body = "WAVE";
+  for (const auto& chunk : chunks)
+    body += chunk;
+  ByteWriter wave;
+  wave.Bytes("RIFF").U32(static_cast<std::uint32_t>(body.size())).Bytes(body);
+  return wave.Result();
 }
 
 } // namespace testing_support

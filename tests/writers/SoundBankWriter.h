@@ -24,6 +24,7 @@ struct SoundEntry {
   std::string Data; // all of the sound: DataLength + 24 bytes
   SoundFormat Format;
   std::optional<std::uint32_t> DataLength; // default: Data's size less 24
+  std::optional<std::string> Unread;       // the 20 header bytes ahead of DataLength; default: filler
 };
 
 struct SoundBankContents {
@@ -44,6 +45,13 @@ std::string WaveHeader(const SoundFormat& format, std::uint32_t dataSize);
 // What a user's file should hold for an entry: its WAVE header, then the
 // entry's sound bytes.
 std::string WaveFile(const SoundEntry& entry);
+
+// A RIFF chunk: its id, its body's size, its body, and the zero byte that
+// makes an odd body take an even number of bytes.
+std::string RiffChunk(const std::string& id, const std::string& body);
+
+// A WAVE file of the chunks (each as RiffChunk makes it), in the order given.
+std::string WaveOfChunks(const std::vector<std::string>& chunks);
 
 // The bank header fields are written last, over whatever the entries put at
 // their places, so that EntriesAt 0 makes the bank header the first entry's

@@ -60,7 +60,9 @@ void DataWriter::Flush() {
     le::PutU32(header, 4, static_cast<std::uint32_t>(contents[index].size()));
     Put(header);
     Put(packed[index].Bytes);
-    PadToFour();
+    // A chunk's padding counts from its own start, wherever that lies.
+    static constexpr char Zeros[4]{};
+    Put(std::span(Zeros, static_cast<std::size_t>(Padded(packed[index].Bytes.size()) - packed[index].Bytes.size())));
     file.RunSize += position_ - begin;
     le::PutU32(file.Record, 12, static_cast<std::uint32_t>(file.RunSize));
   }

@@ -1,5 +1,6 @@
 #include "formats/bank/BankFormat.h"
 
+#include "formats/bank/BankLikeWriter.h"
 #include "formats/bank/BankReader.h"
 #include "formats/bank/BankWalk.h"
 #include "formats/bank/BankWriter.h"
@@ -31,6 +32,7 @@ const FormatRow BankFormat{.Format = ContainerFormat::Bank,
                            },
                            .Write = [](ContainerOutput& output, std::span<const EntryToWrite> sounds,
                                        const WriteOptions&) { WriteBank(output, sounds); },
-                           .RawCopy = StretchOf};
+                           .RawCopy = StretchOf,
+                           .WriteLike = WriteBankLike};
 
 } // namespace dft

@@ -7,9 +7,9 @@
 BankHeader BankHeader::Decode(std::span<const char, Size> bytes) {
   return BankHeader{
       // 0..3: not used
-      .EntryCount = le::U32(bytes, 4),
+      .EntryCount = le::U32(bytes, EntryCountAt),
       // 8..15: not used
-      .FirstEntryOffset = le::U32(bytes, 16),
+      .FirstEntryOffset = le::U32(bytes, FirstEntryOffsetAt),
       // 20..283: not used
   };
 }
@@ -19,7 +19,7 @@ SoundEntryHeader SoundEntryHeader::Decode(std::span<const char, Size> bytes) {
   // clang-format off
   return SoundEntryHeader{
       // 0..19: not used
-      .DataLength = le::U32(bytes, 20),
+      .DataLength = le::U32(bytes, DataLengthAt),
       .FormatTag = le::U16(bytes, 24),
       .Channels = le::U16(bytes, 26),
       .SampleRate = le::U32(bytes, 28),

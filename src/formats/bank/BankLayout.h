@@ -9,6 +9,9 @@
 
 struct BankHeader {
   static constexpr std::size_t Size = 284;
+  // Where the fields lie; every other byte is passed over.
+  static constexpr std::size_t EntryCountAt = 4;
+  static constexpr std::size_t FirstEntryOffsetAt = 16;
 
   std::uint32_t EntryCount;
   std::uint32_t FirstEntryOffset;
@@ -20,6 +23,8 @@ struct SoundEntryHeader {
   static constexpr std::size_t Size = 40;
   // The sound data behind an entry header is DataLength + this many bytes.
   static constexpr std::uint32_t DataLengthExtra = 24;
+  // Where DataLength lies, ahead of the format fields.
+  static constexpr std::size_t DataLengthAt = 20;
 
   std::uint32_t DataLength;
   std::uint16_t FormatTag;

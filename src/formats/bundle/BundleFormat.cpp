@@ -2,6 +2,7 @@
 
 #include "formats/LittleEndian.h"
 #include "formats/bundle/BundleLayout.h"
+#include "formats/bundle/BundleLikeWriter.h"
 #include "formats/bundle/BundleWalk.h"
 #include "formats/bundle/BundleWriter.h"
 
@@ -19,6 +20,7 @@ const FormatRow BundleFormat{
     },
     .Write = [](ContainerOutput& output, std::span<const EntryToWrite> entries,
                 const WriteOptions&) { WriteBundle(output, entries); },
-    .RawCopy = StretchOf};
+    .RawCopy = StretchOf,
+    .WriteLike = WriteBundleLike};
 
 } // namespace dft

@@ -10,22 +10,25 @@ namespace dft {
 
 namespace {
 
-// The name table: each name as stored ("\" between folders), its zero byte
-// and filler up to the next multiple of 4, so that a name of 4 bytes takes 8.
+// The name table: each entry's fresh slot, in order.
 std::string NameTable(std::span<const EntryToWrite> entries) {
   std::string table;
   for (const EntryToWrite& entry : entries) {
-    RequireNameHeld(entry.Name, "a bundle");
-    std::string name = entry.Name;
-    std::replace(name.begin(), name.end(), '/', '\\');
-    table += name;
-    table.append(4 - name.size() % 4, '\0');
+    table += FreshNameSlot(entry.Name);
     RequireBelow2GiB(table.size());
   }
   return table;
 }
 
 } // namespace
+
+std::string FreshNameSlot(const std::string& name) {
+  RequireNameHeld(name, "a bundle");
+  std::string slot = name;
+  std::replace(slot.begin(), slot.end(), '/', '\\');
+  slot.append(4 - slot.size() % 4, '\0');
+  return slot;
+}
 
 void WriteBundle(ContainerOutput& output, std::span<const EntryToWrite> entries) {
   const std::string names = NameTable(entries);
