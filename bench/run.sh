@@ -42,6 +42,10 @@ all_workloads+=(arch-stored sound bundle-batch bundle-batch-delete dft-extract)
 # arch-real files, tar of the bundle-small tree and of the sound workload's
 # WAV files.
 all_workloads+=(pack-arch-real pack-bundle-small pack-sound)
+# dft pack --like of the arch-real tree with one file changed, like the
+# archive dft pack made of that tree; and with --keep-missing of a tree of
+# that file alone: against cp of the archive.
+all_workloads+=(like-arch-real like-arch-real-keep-missing)
 workloads=("${@:-${all_workloads[@]}}")
 ((rounds >= 5)) || { echo "at least 5 rounds" >&2; exit 2; }
 
@@ -98,6 +102,7 @@ data_of() {
   dft-list-since) echo bundle-small ;;
   dft-test-since) echo arch-real-large ;;
   pack-*) echo "${1#pack-}" ;;
+  like-*) echo arch-real ;;
   *) echo "${1%-delete}" ;;
   esac
 }
@@ -167,6 +172,26 @@ output_mib() {
   arch-stored) du -sm "$data/arch-stored/in.arch01" | cut -f1 ;;
   *) du -sm "$data/$1/in.tar" | cut -f1 ;;
   esac
+}
+
+# The template and the trees of the like- workloads, made once: the archive
+# dft pack makes of the arch-real tree, that tree with its first file
+# changed (hard links to the others), and a tree of the changed file alone.
+like_inputs() {
+  local folder=$data/arch-real/like tree
+  tree=$(source_tree arch-real)
+  like_folder=$folder
+  [[ -e $folder/.ready ]] && return
+  rm -rf "$folder" && mkdir -p "$folder/mod"
+  "$bin/dft" pack --format arch01 --chunk-size 65536 --level 6 "$tree" "$folder/template.arch01"
+  cp -al "$tree" "$folder/tree"
+  local first
+  first=$(cd "$tree" && find . -type f | LC_ALL=C sort | sed -n 1p)
+  rm "$folder/tree/$first"
+  { cat "$tree/$first" && echo "changed"; } >"$folder/tree/$first"
+  mkdir -p "$folder/mod/$(dirname "$first")"
+  cp "$folder/tree/$first" "$folder/mod/$first"
+  touch "$folder/.ready"
 }
 
 # Sets tool and peer, the command lines of a workload's tool and of its peer,
@@ -245,6 +270,17 @@ set_commands() {
     tool="$bin/dft pack --format bndl $tree $out/out.bndl" tool_input="-r $tree"
     peer="tar -cf $out/out.tar -C $tree ." peer_input="-r $tree"
     ;;
+  like-arch-real | like-arch-real-keep-missing)
+    like_inputs
+    if [[ $1 == *-keep-missing ]]; then
+      tool="$bin/dft pack --like $like_folder/template.arch01 --keep-missing $like_folder/mod $out/out.arch01"
+      tool_input="-r $like_folder/mod"
+    else
+      tool="$bin/dft pack --like $like_folder/template.arch01 $like_folder/tree $out/out.arch01" tool_input="-r $like_folder/tree"
+    fi
+    tool_input+=" $like_folder/template.arch01"
+    peer="cp $like_folder/template.arch01 $out/out.arch01" peer_input=$like_folder/template.arch01
+    ;;
   pack-sound)
     tree=$(source_tree sound)
     tool="$bin/dft pack --format bank $tree $out/out.snd" tool_input="-r $tree"
@@ -267,9 +303,13 @@ run_once() {
   [[ -z $links ]] || cp -al $links "$work"
   dd if=/dev/zero of="$work/scratch" bs=1M count="$mib" status=none
   rm "$work/scratch"
-  # shellcheck disable=SC2086 # input is a pattern, or -r and a folder
+  # shellcheck disable=SC2086 # input is a pattern, or -r, a folder and files
   if [[ $input == "-r "* ]]; then
-    find "${input#-r }" -type f -exec cat {} + >/dev/null
+    # A folder, then maybe files.
+    local folder files
+    read -r folder files <<<"${input#-r }"
+    find "$folder" -type f -exec cat {} + >/dev/null
+    [[ -z $files ]] || cat $files >/dev/null
   else
     cat $input >/dev/null
   fi
@@ -312,6 +352,9 @@ goal[arch-real-large-128k-scaling]=0.667 goal[arch-real-small-512k-scaling]=1.0
 goal[pack-arch-real]=0.25 tool_name[pack-arch-real]="dft pack --format arch01" peer_name[pack-arch-real]="zip -q -r -6"
 goal[pack-bundle-small]=1.0 tool_name[pack-bundle-small]="dft pack --format bndl" peer_name[pack-bundle-small]="tar -cf"
 goal[pack-sound]=1.0 tool_name[pack-sound]="dft pack --format bank" peer_name[pack-sound]="tar -cf"
+goal[like-arch-real]=1.5 tool_name[like-arch-real]="dft pack --like" peer_name[like-arch-real]="cp"
+goal[like-arch-real-keep-missing]=1.5 tool_name[like-arch-real-keep-missing]="dft pack --like --keep-missing"
+peer_name[like-arch-real-keep-missing]="cp"
 for command in list test extract; do
   goal[dft-$command-since]=1.0 tool_name[dft-$command-since]="dft $command"
   peer_name[dft-$command-since]="dft $command as it was"

@@ -45,6 +45,10 @@ void SourceBytes::CopyTo(const platform::PieceSink& take) {
 
 void CopySource(const EntryToWrite& entry, const platform::PieceSink& take) { SourceBytes(entry).CopyTo(take); }
 
+void ContainerOutput::CopyStretch(const EntryToWrite& stretch) {
+  CopySource(stretch, [&](std::span<const char> piece) { Write(piece); });
+}
+
 EntryToWrite StretchOf(const std::string& path, const Entry& entry) {
   return {.Name = entry.Path.value_or(""),
           .Source = EntryToWrite::From::Stretch,

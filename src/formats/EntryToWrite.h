@@ -77,6 +77,11 @@ public:
   virtual ~ContainerOutput() = default;
   virtual void Write(std::span<const char> bytes) = 0;
   virtual void Rewrite(std::uint32_t position, std::span<const char> bytes) = 0;
+  // Writes a stretch of a file (From::Stretch) as it is: by default read
+  // and written a piece at a time; an output may have the system copy it.
+  // Raises EUnreadableContainer naming the file when it cannot be read or
+  // ends before the stretch does.
+  virtual void CopyStretch(const EntryToWrite& stretch);
 };
 
 // Raises UsageError, in the words "NAME: a FORMAT cannot hold this name:

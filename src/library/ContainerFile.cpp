@@ -22,6 +22,13 @@ public:
 
   void Write(std::span<const char> bytes) override { file_.Write(bytes); }
   void Rewrite(std::uint32_t position, std::span<const char> bytes) override { file_.Rewrite(position, bytes); }
+  // The system copies the stretch where it can: no byte of it passes
+  // through this process.
+  void CopyStretch(const EntryToWrite& stretch) override {
+    platform::BinaryFile source = NamingTheFile(stretch.Path, [&] { return platform::BinaryFile::OpenForReading(stretch.Path); });
+    if (file_.CopyRangeFrom(source, stretch.Offset, stretch.Size) != stretch.Size)
+      throw EUnreadableContainer("changed", stretch.Path + ": it ends before the bytes to copy, changed while it was read");
+  }
   void Flush() { file_.Flush(); }
   void Commit() { file_.Commit(); }
   bool Failed() const { return file_.Failed(); }

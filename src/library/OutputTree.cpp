@@ -16,6 +16,13 @@ void EntryFile::Write(std::span<const char> bytes) {
   failed_ = false;
 }
 
+std::uint64_t EntryFile::CopyRangeFrom(platform::BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
+  failed_ = true;
+  const std::uint64_t copied = file_.CopyRangeFrom(source, offset, count);
+  failed_ = false;
+  return copied;
+}
+
 void EntryFile::Rewrite(std::uint32_t position, std::span<const char> bytes) {
   failed_ = true;
   file_.Rewrite(position, bytes);

@@ -148,8 +148,7 @@ void WriteRepack(Container& like, std::span<const RepackItem> plan, const std::s
   WriteContainerFile(path, [&](ContainerOutput& output) {
     // Nothing to change: the template's bytes, whatever their layout.
     if (unchanged) {
-      CopySource({.Source = EntryToWrite::From::Stretch, .Path = like.Path(), .Size = like.FileSize()},
-                 [&](std::span<const char> piece) { output.Write(piece); });
+      output.CopyStretch({.Source = EntryToWrite::From::Stretch, .Path = like.Path(), .Size = like.FileSize()});
     } else {
       row.WriteLike(output, input, threaded);
     }

@@ -83,6 +83,11 @@ public:
   void Write(std::span<const char> bytes);
   // Writes bytes that ReadBytes gave, with the outcomes of the write above.
   void Write(const FileBytes& bytes);
+  // Writes count bytes of source from offset on, at this file's position:
+  // copied by the system itself where it can, else read and written here.
+  // Returns the bytes copied, fewer only where source ends first. Raises
+  // EInOutError when either file fails.
+  std::uint64_t CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count);
   // Puts what was written on stable storage. Raises EInOutError when the
   // system cannot.
   void Flush();

@@ -114,6 +114,10 @@ public:
   void Write(std::span<const char> bytes) { file_->Write(bytes); }
   // Puts what was written on stable storage (see BinaryFile::Flush).
   void Flush() { file_->Flush(); }
+  // Writes bytes of another file (see BinaryFile::CopyRangeFrom).
+  std::uint64_t CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
+    return file_->CopyRangeFrom(source, offset, count);
+  }
   // Writes bytes over those written from position on: for fields known only
   // once what follows them was written. Writing goes on from their end.
   void Rewrite(std::uint32_t position, std::span<const char> bytes) {

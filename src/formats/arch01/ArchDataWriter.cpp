@@ -41,7 +41,9 @@ void DataWriter::Write(TableFile& file) {
 
 void DataWriter::WriteAsIs(const EntryToWrite& stretch) {
   Flush();
-  CopySource(stretch, [&](std::span<const char> piece) { Put(piece); });
+  RequireBelow2GiB(position_ + stretch.Size);
+  output_.CopyStretch(stretch);
+  position_ += stretch.Size;
 }
 
 void DataWriter::Flush() {

@@ -45,8 +45,7 @@ public:
   // template's.
   void Flush() {
     if (to_ > from_)
-      CopySource({.Source = EntryToWrite::From::Stretch, .Path = path_, .Offset = from_, .Size = to_ - from_},
-                 [&](std::span<const char> bytes) { bank_.Put(bytes); });
+      bank_.PutStretch({.Source = EntryToWrite::From::Stretch, .Path = path_, .Offset = from_, .Size = to_ - from_});
     from_ = to_;
   }
 
@@ -77,7 +76,10 @@ bool SameFormat(const SoundFacts& one, const SoundFacts& other) {
          one.ByteRate == other.ByteRate && one.BlockAlign == other.BlockAlign && one.BitsPerSample == other.BitsPerSample;
 }
 
-std::string LabelOf(const Entry& sound) { return sound.Path.value_or("#" + std::to_string(sound.Index)); }
+std::string LabelOf(const Entry& sound) {
+  if (sound.Path) return *sound.Path;
+  return "#" + std::to_string(sound.Index);
+}
 
 // The sound of the WAVE file behind the template sound's header, whose
 // DataLength alone changes: the file's format must be the template sound's.

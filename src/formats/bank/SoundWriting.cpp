@@ -14,6 +14,12 @@ void BankBytes::Put(std::span<const char> bytes) {
   output_.Write(bytes);
 }
 
+void BankBytes::PutStretch(const EntryToWrite& stretch) {
+  position_ += stretch.Size;
+  RequireBelow2GiB(position_);
+  output_.CopyStretch(stretch);
+}
+
 EntryToWrite SoundOfWaveFile(const EntryToWrite& sound) {
   WaveSound wave;
   try {

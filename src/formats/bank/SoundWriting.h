@@ -21,6 +21,8 @@ public:
   explicit BankBytes(ContainerOutput& output) : output_(output) {}
   // Raises UsageError when the bank would reach 2 GiB.
   void Put(std::span<const char> bytes);
+  // A stretch of a file (From::Stretch), as it is.
+  void PutStretch(const EntryToWrite& stretch);
 
 private:
   ContainerOutput& output_;

@@ -9,6 +9,7 @@
 #include "failures/Failures.h"
 #include "platform/OperatingSystem.h"
 #include "platform/Paths.h"
+#include "platform/RangeCopy.h"
 #include "platform/Reading.h"
 #include "platform/posix/CreatedOutputs.h"
 #include "platform/posix/FileReading.h"
@@ -196,6 +197,27 @@ void BinaryFile::Write(std::span<const char> bytes) {
     if (put == 0) throw EInOutError(IoResult::DiskFull);
     bytes = bytes.subspan(static_cast<std::size_t>(put));
   }
+}
+
+std::uint64_t BinaryFile::CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
+#ifdef __linux__
+  constexpr std::uint64_t CopyPieceCap = std::uint64_t{1} << 28;
+  auto from = static_cast<loff_t>(offset);
+  std::uint64_t copied = 0;
+  while (copied < count) {
+    const ssize_t moved = ::copy_file_range(source.handle_, &from, handle_, nullptr, std::min(count - copied, CopyPieceCap), 0);
+    if (moved < 0 && errno == EINTR) continue;
+    // Files the system cannot copy between, or a system without the call.
+    if (moved < 0 && copied == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+      return CopyRangeByReading(source, *this, offset, count);
+    if (moved < 0) RaiseFromErrno();
+    if (moved == 0) break;
+    copied += static_cast<std::uint64_t>(moved);
+  }
+  return copied;
+#else
+  return CopyRangeByReading(source, *this, offset, count);
+#endif
 }
 
 void BinaryFile::SetPosition(std::int32_t position) {

@@ -9,6 +9,7 @@
 #include "failures/Failures.h"
 #include "platform/AnsiText.h"
 #include "platform/OperatingSystem.h"
+#include "platform/RangeCopy.h"
 #include "platform/Reading.h"
 #include "platform/windows/AnsiCodePage.h"
 #include "platform/windows/CreatedOutputs.h"
@@ -164,6 +165,10 @@ std::uint64_t BinaryFile::Remaining() const {
   if (::GetFileSizeEx(AsHandle(handle_), &size) == 0) RaiseLastError();
   const std::int64_t position = Position();
   return size.QuadPart > position ? static_cast<std::uint64_t>(size.QuadPart - position) : 0;
+}
+
+std::uint64_t BinaryFile::CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
+  return CopyRangeByReading(source, *this, offset, count);
 }
 
 std::uint64_t BinaryFile::CurrentSize() const {
