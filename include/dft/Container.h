@@ -90,6 +90,12 @@ public:
   ExtractResult Extract(const ExtractOptions& options, ExtractEvents& events);
   ExtractResult Extract(const ExtractOptions& options);
 
+  // Closes the handles on the file that the Container keeps open for its
+  // next readings, which open it afresh: so that the file may be replaced
+  // meanwhile on a system that cannot replace an open file. For a Container
+  // that no other thread is reading.
+  void CloseIdleHandles();
+
 private:
   struct State;
   explicit Container(std::unique_ptr<State> state);

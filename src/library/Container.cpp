@@ -120,6 +120,11 @@ Container Container::Open(const std::string& path, std::optional<ContainerFormat
   });
 }
 
+void Container::CloseIdleHandles() {
+  const std::lock_guard lock(state_->Lock);
+  state_->Idle.clear();
+}
+
 const std::string& Container::Path() const { return state_->Path; }
 ContainerFormat Container::Format() const { return state_->Format; }
 std::uint64_t Container::FileSize() const { return state_->FileSize; }

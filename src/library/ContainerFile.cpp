@@ -39,7 +39,8 @@ private:
 
 } // namespace
 
-void WriteContainerFile(const std::string& path, const std::function<void(ContainerOutput&)>& write) {
+void WriteContainerFile(const std::string& path, const std::function<void(ContainerOutput&)>& write,
+                        const std::function<void()>& beforeRename) {
   const std::string folder(platform::FolderPart(path));
   platform::OutputFolder output(folder.empty() ? std::string(platform::CurrentFolder) : folder, platform::LinksBelow::Followed);
   const std::string name = path.substr(folder.size());
@@ -60,6 +61,7 @@ void WriteContainerFile(const std::string& path, const std::function<void(Contai
   } catch (const std::bad_alloc&) {
     RaiseAsError(EOutOfMemory());
   }
+  if (beforeRename) beforeRename();
   try {
     platform::RenameOver(output.PathOf(temporary), path);
   } catch (const Exception& failure) {

@@ -12,6 +12,9 @@ namespace dft {
 // so that path never holds half a container and may name the container
 // being read. Nothing is left behind when it fails. Raises WriteFailed when
 // the container cannot be written, and the failures of write as Errors.
-void WriteContainerFile(const std::string& path, const std::function<void(ContainerOutput&)>& write);
+// beforeRename runs once the container is written and flushed, right before
+// it is put in place: to let go of what holds the file it replaces.
+void WriteContainerFile(const std::string& path, const std::function<void(ContainerOutput&)>& write,
+                        const std::function<void()>& beforeRename = {});
 
 } // namespace dft

@@ -145,14 +145,17 @@ void WriteRepack(Container& like, std::span<const RepackItem> plan, const std::s
   const bool unchanged = added.empty() && std::all_of(fates.begin(), fates.end(), [](const TemplateEntryFate& fate) {
                            return fate.What == TemplateEntryFate::Fate::Copy;
                          });
-  WriteContainerFile(path, [&](ContainerOutput& output) {
-    // Nothing to change: the template's bytes, whatever their layout.
-    if (unchanged) {
-      output.CopyStretch({.Source = EntryToWrite::From::Stretch, .Path = like.Path(), .Size = like.FileSize()});
-    } else {
-      row.WriteLike(output, input, threaded);
-    }
-  });
+  WriteContainerFile(
+      path,
+      [&](ContainerOutput& output) {
+        // Nothing to change: the template's bytes, whatever their layout.
+        if (unchanged) {
+          output.CopyStretch({.Source = EntryToWrite::From::Stretch, .Path = like.Path(), .Size = like.FileSize()});
+        } else {
+          row.WriteLike(output, input, threaded);
+        }
+      },
+      [&] { like.CloseIdleHandles(); });
 }
 
 } // namespace dft

@@ -300,17 +300,20 @@ TEST(RepackBundle, AnEntryThatEndsTheWalkStaysLast) {
 TEST(RepackBundle, WhatCannotBeKeptIsRefusedWithNothingWritten) {
   // The skipped table runs past the end: its one entry holds nothing.
   const std::string skipPastEnd = MakeBundle({.Entries = {{"a", "1"}}, .SkipCount = 100}).substr(0, 24 + 4 + 40);
-  const struct {
+  struct Case {
     std::string What;
     std::string Bytes;
     TreeChange Change;
     std::string Code;
-  } cases[] = {
-      {"a file added after a skipped table cut short", skipPastEnd,
-       [](const std::filesystem::path& tree) { WriteFileBytes(tree / "b", "2"); }, "not-a-template"},
-      {"a name with a backslash", JunkyBundle(Four),
-       [](const std::filesystem::path& tree) { WriteFileBytes(tree / "back\\slash", "2"); }, "usage"},
   };
+  std::vector<Case> cases{{"a file added after a skipped table cut short", skipPastEnd,
+                           [](const std::filesystem::path& tree) { WriteFileBytes(tree / "b", "2"); }, "not-a-template"}};
+#ifndef _WIN32
+  // Where a file's name may hold a backslash, which Windows takes for a
+  // separator.
+  cases.push_back({"a name with a backslash", JunkyBundle(Four),
+                   [](const std::filesystem::path& tree) { WriteFileBytes(tree / "back\\slash", "2"); }, "usage"});
+#endif
   for (const auto& c : cases) {
     const TempFolder folder;
     try {

@@ -251,4 +251,32 @@ TEST(WindowsDft, PackBuildsEachFormatFromAFolder) {
   EXPECT_EQ(TreeContents(folder / "back-bank"), (Tree{{"v.dat0.wav", WaveFile(Sounds[0])}, {"v.dat1.wav", WaveFile(Sounds[1])}}));
 }
 
+// Each container repacked like itself from what dft extract wrote: the same
+// bytes, written over the template; then one file edited, which alone
+// changes.
+TEST(WindowsDft, PackLikeKeepsTheTemplateAndTakesAnEdit) {
+  const Tree tree{{"d/e/s.txt", Binary}, {"top", Digits}, {"empty", ""}};
+  const TempFolder folder;
+  MakeTree(folder / "src", tree);
+  MakeTree(folder / "wav", {{"v0.wav", WaveFile(Sounds[0])}, {"v1.wav", WaveFile(Sounds[1])}});
+  for (const auto& [format, source, out, edited] : {std::tuple{"arch01", "src", "a.arch01", "top"},
+                                                    {"bndl", "src", "b.bndl", "d/e/s.txt"},
+                                                    {"bank", "wav", "v.dat", "v.dat1.wav"}}) {
+    ASSERT_EQ(RunTool("dft", {"pack", "--format", format, "--chunk-size", "4096", source, out}, folder.Path()).ExitCode, 0);
+    const std::string original = ReadFileBytes(folder / out);
+    const std::string back = std::string("back-") + format;
+    ASSERT_EQ(RunTool("dft", {"extract", "-o", back, out}, folder.Path()).ExitCode, 0) << format;
+    const auto same = RunTool("dft", {"pack", "--like", out, back, out}, folder.Path());
+    EXPECT_EQ(same.ExitCode, 0) << format << ": " << same.StandardError;
+    EXPECT_TRUE(ReadFileBytes(folder / out) == original) << format;
+
+    const std::string replacement = std::string(format) == "bank" ? WaveFile(Sounds[0]) : "edited";
+    WriteFileBytes(folder / back / edited, replacement);
+    const auto changed = RunTool("dft", {"pack", "--like", out, back, out}, folder.Path());
+    EXPECT_EQ(changed.ExitCode, 0) << format << ": " << changed.StandardError;
+    const auto cat = RunTool("dft", {"cat", out, edited}, folder.Path());
+    EXPECT_TRUE(cat.StandardOutput == replacement) << format << ": " << cat.StandardError;
+  }
+}
+
 } // namespace
