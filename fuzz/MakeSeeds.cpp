@@ -196,6 +196,13 @@ int main(int argc, char** argv) {
     containers.insert(containers.end(), more.begin(), more.end());
   WriteSeeds(folder / "fuzz_dft", containers);
   WriteSeeds(folder / "fuzz_library", containers);
+  // A template: a byte that says its format, then the container.
+  std::vector<std::string> templates;
+  for (const auto& [format, seeds] :
+       {std::pair{'\0', ArchSeeds(streams)}, std::pair{'\1', BundleSeeds()}, std::pair{'\2', SoundBankSeeds()}})
+    for (const std::string& seed : seeds)
+      templates.push_back(format + seed);
+  WriteSeeds(folder / "fuzz_pack_like", templates);
   // Entries to pack: a name, a zero byte, the bytes, a zero byte.
   using namespace std::string_literals;
   WriteSeeds(folder / "fuzz_pack",

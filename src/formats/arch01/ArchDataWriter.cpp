@@ -89,12 +89,16 @@ void DataWriter::QueueChunks(TableFile& file) {
     any = true;
     if (batch_.size() >= batchLimit_) Flush();
   };
-  CopySource(*file.Entry, [&](std::span<const char> piece) {
+  SourceBytes source(*file.Entry);
+  std::uint64_t unread = source.Size();
+  source.CopyTo([&](std::span<const char> piece) {
     while (!piece.empty()) {
-      if (chunk.empty()) chunk.reserve(chunkSize);
+      // No more than the entry holds: a template may declare any chunk size.
+      if (chunk.empty()) chunk.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, unread)));
       const std::size_t taken = std::min<std::size_t>(piece.size(), chunkSize - chunk.size());
       chunk.append(piece.data(), taken);
       piece = piece.subspan(taken);
+      unread -= taken;
       if (chunk.size() == chunkSize) queue();
     }
   });
