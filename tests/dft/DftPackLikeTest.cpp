@@ -8,6 +8,7 @@
 #include "support/JsonLines.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+#include "support/ThreadCounts.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
 #include "writers/DamagedStreams.h"
@@ -179,6 +180,56 @@ TEST(DftPackLike, KeepMissingTakesATreeOfTheReplacedFilesAlone) {
   EXPECT_EQ(TreeContents(space.Folder / "y"), expected);
   // No temporary file is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(space.Folder.Path()), {}), 4);
+}
+
+// Where a cut and a changed entry meet the archive's edges: an empty entry
+// behind a dropped one at the end of the file; a changed entry of many
+// chunks packed in place, its old data the last, with a file added after
+// it; on few threads, so that its chunks go out in several batches.
+TEST(DftPackLike, ArchivesKeepTheirEdgesWhereDataIsCutOrPackedInPlace) {
+  const ThreadsSetting threads(2);
+  const struct {
+    std::string What;
+    ArchContents Template;
+    Tree Edit;
+    std::vector<std::string> Removed;
+  } cases[] = {
+      {"an empty entry at the end behind a dropped one",
+       OneFolder("", {StoredFile("a", std::string(100, 'a')), StoredFile("d", std::string(100, 'd')), StoredFile("z", "")}),
+       {},
+       {"d"}},
+      {"a changed entry of many chunks, and a file added",
+       OneFolder("", {StoredFile("s", "x"), ChunkedFile("c", {RawChunk("0123"), RawChunk("456789")})}),
+       {{"c", NoisyBytes(1018)}, {"new", "n"}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    const Workspace space("t.arch01", MakeArch(c.Template));
+    for (const auto& [path, bytes] : c.Edit)
+      space.Write("x/" + path, bytes);
+    for (const std::string& path : c.Removed)
+      std::filesystem::remove(space.Folder / "x" / path);
+    const ProgramResult result = space.Run({"pack", "--like", "t.arch01", "x", "out.arch01"});
+    EXPECT_EQ(result.ExitCode, 0) << c.What << ": " << result.StandardError;
+    const ProgramResult test = space.Run({"test", "out.arch01"});
+    EXPECT_EQ(test.ExitCode, 0) << c.What << ": " << test.StandardOutput << test.StandardError;
+    space.Run({"extract", "-o", "y", "out.arch01"});
+    EXPECT_TRUE(TreeContents(space.Folder / "y") == TreeContents(space.Folder / "x")) << c.What;
+  }
+
+  // A record whose name lies outside the pool would be named by a name added
+  // behind it: adding is refused, the rest is not.
+  ArchContents outside = OneFolder("", {StoredFile("a", "1"), StoredFile("b", "2")});
+  outside.Folders[0].Files[1].NameOffset = 100;
+  const Workspace space("t.arch01", MakeArch(outside));
+  space.Write("x/new", "n");
+  const ProgramResult refused = space.Run({"pack", "--like", "t.arch01", "x", "out.arch01"});
+  EXPECT_EQ(refused.ExitCode, 2);
+  EXPECT_EQ(refused.StandardError, "dft: t.arch01: cannot be repacked like this archive: its records name places outside its "
+                                   "string pool, where added names would go\n");
+  std::filesystem::remove(space.Folder / "x" / "new");
+  space.Write("x/a", "changed");
+  EXPECT_EQ(space.Run({"pack", "--like", "t.arch01", "x", "out.arch01"}).ExitCode, 0);
 }
 
 TEST(DftPackLike, BadTemplatesAndReplacementsAreNamedAndNothingIsWritten) {

@@ -112,6 +112,8 @@ void DataWriter::Put(std::span<const char> bytes) {
 }
 
 void DataWriter::PadToFour() {
+  // After the chunks still queued, which may be a run's last.
+  Flush();
   static constexpr char Zeros[4]{};
   Put(std::span(Zeros, static_cast<std::size_t>(Padded(position_) - position_)));
 }

@@ -38,7 +38,7 @@ public:
   void Write(TableFile& file);
   // Bytes as they are, after what came before them.
   void WriteAsIs(const EntryToWrite& stretch);
-  // Zero bytes up to a multiple of 4.
+  // Zero bytes up to a multiple of 4, after what is queued.
   void PadToFour();
   // Writes the chunks still queued.
   void Flush();

@@ -221,6 +221,8 @@ private:
   // a new folder after the template's.
   void AddFiles() {
     pool_ = tables_.Pool;
+    if (!input_.Added.empty() && NamesOutsidePool())
+      Refuse(input_.TemplatePath, "its records name places outside its string pool, where added names would go");
     for (const EntryToWrite& added : input_.Added) {
       RequireNameHeld(added.Name, "an archive");
       const auto slash = added.Name.rfind('/');
@@ -244,6 +246,20 @@ private:
     // multiples of 4 long.
     while (pool_.size() % 4 != tables_.Pool.size() % 4)
       pool_ += '\0';
+  }
+
+  // Whether a record kept names no whole name of the pool: names added
+  // behind the pool would become its name.
+  bool NamesOutsidePool() const {
+    const auto outside = [&](std::span<const char> record) { return !PoolName(tables_.Pool, le::U32(record, 0)); };
+    for (const LikeFolder& folder : folders_) {
+      if (outside(folder.Record)) return true;
+      for (const LikeFile& file : folder.Files)
+        if (outside(file.Table.Record)) return true;
+    }
+    for (std::size_t offset = 0; offset < unclaimed_.size(); offset += ArchFileEntry::Size)
+      if (outside(std::span(unclaimed_).subspan(offset, ArchFileEntry::Size))) return true;
+    return false;
   }
 
   std::vector<LikeFile*> FilesInOrder() {
@@ -284,10 +300,11 @@ private:
     std::uint64_t cursor = tables_.End;
     auto cut = cuts.begin();
     auto insertion = inPlace.begin();
+    dataStart_ = data.Position();
     const auto copyUpTo = [&](std::uint64_t end) {
       if (end <= cursor) return;
       data.Flush();
-      anchors_.push_back({cursor, data.Position()});
+      anchors_.push_back({cursor, data.Position(), end - cursor});
       data.WriteAsIs(
           {.Source = EntryToWrite::From::Stretch, .Path = input_.TemplatePath, .Offset = cursor, .Size = end - cursor});
       cursor = end;
@@ -310,13 +327,15 @@ private:
     data.Flush();
   }
 
-  // Where a position of the template's data went.
+  // Where a position of the template's data went: within a stretch copied,
+  // its place in the copy; within one left out, where it was left out.
   std::uint64_t Moved(std::uint64_t position) const {
     if (position < tables_.End || position > tables_.Size) return position;
     const auto anchor = std::upper_bound(anchors_.begin(), anchors_.end(), position,
                                          [](std::uint64_t at, const Anchor& mark) { return at < mark.Old; });
-    if (anchor == anchors_.begin()) return position;
-    return std::prev(anchor)->New + (position - std::prev(anchor)->Old);
+    if (anchor == anchors_.begin()) return dataStart_;
+    const Anchor& copied = *std::prev(anchor);
+    return copied.New + std::min(position - copied.Old, copied.Length);
   }
 
   std::string Tables() {
@@ -344,8 +363,10 @@ private:
     return tables;
   }
 
+  // A stretch of the template's data copied: from Old in the template, to
+  // New in the container, Length bytes.
   struct Anchor {
-    std::uint64_t Old, New;
+    std::uint64_t Old, New, Length;
   };
 
   const RepackInput& input_;
@@ -356,6 +377,7 @@ private:
   std::string unclaimed_; // records after those the folders claim, as they are
   std::deque<EntryToWrite> replacements_;
   std::vector<Anchor> anchors_;
+  std::uint64_t dataStart_ = 0; // where the container's data begins
 };
 
 } // namespace
