@@ -26,7 +26,13 @@ public:
   // through this process.
   void CopyStretch(const EntryToWrite& stretch) override {
     platform::BinaryFile source = NamingTheFile(stretch.Path, [&] { return platform::BinaryFile::OpenForReading(stretch.Path); });
-    if (file_.CopyRangeFrom(source, stretch.Offset, stretch.Size) != stretch.Size)
+    std::uint64_t copied = 0;
+    try {
+      copied = file_.CopyRangeFrom(source, stretch.Offset, stretch.Size);
+    } catch (const EUnreadableContainer& failure) {
+      throw EUnreadableContainer(failure.Code(), stretch.Path + ": " + failure.Message());
+    }
+    if (copied != stretch.Size)
       throw EUnreadableContainer("changed", stretch.Path + ": it ends before the bytes to copy, changed while it was read");
   }
   void Flush() { file_.Flush(); }

@@ -1,5 +1,7 @@
 #include "library/OutputTree.h"
 
+#include "failures/UnreadableContainer.h"
+
 namespace dft {
 
 bool OutputTree::MakeFolders(const Placement& place) {
@@ -18,9 +20,14 @@ void EntryFile::Write(std::span<const char> bytes) {
 
 std::uint64_t EntryFile::CopyRangeFrom(platform::BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
   failed_ = true;
-  const std::uint64_t copied = file_.CopyRangeFrom(source, offset, count);
-  failed_ = false;
-  return copied;
+  try {
+    const std::uint64_t copied = file_.CopyRangeFrom(source, offset, count);
+    failed_ = false;
+    return copied;
+  } catch (const EUnreadableContainer&) {
+    failed_ = false; // the source's failure, not this file's
+    throw;
+  }
 }
 
 void EntryFile::Rewrite(std::uint32_t position, std::span<const char> bytes) {

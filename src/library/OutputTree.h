@@ -50,7 +50,8 @@ public:
   // Raises EInOutError when the bytes cannot all be written again at
   // position (see platform::OutputFile::Rewrite).
   void Rewrite(std::uint32_t position, std::span<const char> bytes);
-  // Raises EInOutError when the bytes of source cannot all be written (see
+  // Raises EInOutError when the bytes of source cannot all be written, and
+  // EUnreadableContainer when source cannot be read (see
   // platform::BinaryFile::CopyRangeFrom).
   std::uint64_t CopyRangeFrom(platform::BinaryFile& source, std::uint64_t offset, std::uint64_t count);
   // Raises EInOutError when what was written cannot be put on stable storage.

@@ -86,7 +86,8 @@ public:
   // Writes count bytes of source from offset on, at this file's position:
   // copied by the system itself where it can, else read and written here.
   // Returns the bytes copied, fewer only where source ends first. Raises
-  // EInOutError when either file fails.
+  // EUnreadableContainer when source cannot be read, and EInOutError when
+  // this file cannot be written.
   std::uint64_t CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count);
   // Puts what was written on stable storage. Raises EInOutError when the
   // system cannot.

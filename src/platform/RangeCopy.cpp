@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "failures/Failures.h"
+#include "failures/UnreadableContainer.h"
 #include "platform/ByteBuffer.h"
-#include "platform/Reading.h"
 
 namespace platform {
 
@@ -12,14 +12,31 @@ namespace {
 
 constexpr std::size_t CopyBufferCapacity = 1 << 20;
 
+// Runs work on the source; its failures are the source's.
+template <typename Work> auto OnSource(Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const EInOutError& failure) {
+    throw dft::EUnreadableContainer(dft::FailureCode(failure), dft::FailureWords(failure));
+  }
+}
+
 } // namespace
 
 std::uint64_t CopyRangeByReading(BinaryFile& source, BinaryFile& target, std::uint64_t offset, std::uint64_t count) {
-  if (offset > INT32_MAX) throw EInOutError(IoResult::ReadBeyondEnd);
-  source.SetPosition(static_cast<std::int32_t>(offset));
-  const std::uint64_t held = std::min(count, source.Remaining());
-  ByteBuffer buffer(CopyBufferCapacity);
-  ReadInPieces(source, buffer, held, [&](std::span<const char> piece) { target.Write(piece); });
+  const std::uint64_t held = OnSource([&] {
+    if (offset > INT32_MAX) throw EInOutError(IoResult::ReadBeyondEnd);
+    source.SetPosition(static_cast<std::int32_t>(offset));
+    return std::min(count, source.Remaining());
+  });
+  ByteBuffer buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(held, 1, CopyBufferCapacity)));
+  std::uint64_t unread = held;
+  while (unread > 0) {
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(unread, CopyBufferCapacity));
+    OnSource([&] { source.Read(buffer.First(size)); });
+    target.Write(buffer.First(size));
+    unread -= size;
+  }
   return held;
 }
 

@@ -207,10 +207,12 @@ std::uint64_t BinaryFile::CopyRangeFrom(BinaryFile& source, std::uint64_t offset
   while (copied < count) {
     const ssize_t moved = ::copy_file_range(source.handle_, &from, handle_, nullptr, std::min(count - copied, CopyPieceCap), 0);
     if (moved < 0 && errno == EINTR) continue;
-    // Files the system cannot copy between, or a system without the call.
-    if (moved < 0 && copied == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
-      return CopyRangeByReading(source, *this, offset, count);
-    if (moved < 0) RaiseFromErrno();
+    // No room: this file's failure.
+    if (moved < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) RaiseFromErrno();
+    // Files the system cannot copy between, a system without the call, or a
+    // failure of either file: the rest by reading and writing, which tells
+    // which one fails.
+    if (moved < 0) return copied + CopyRangeByReading(source, *this, static_cast<std::uint64_t>(from), count - copied);
     if (moved == 0) break;
     copied += static_cast<std::uint64_t>(moved);
   }
