@@ -10,7 +10,8 @@ packages=(
   libgtest-dev      # unit and end-to-end tests
   zlib1g-dev        # velkor's inflation
   libdeflate-dev    # velkor's fast inflation path
-  libsndfile1-dev   # the tests open every written WAV file with it
+  libsndfile1-dev   # dft pack --convert decodes sounds with it; the tests open every written WAV file with it
+  libsoxr-dev       # dft pack --convert resamples sounds with it
   libcli11-dev      # dft's command line (header-only, also for the Windows build)
   nlohmann-json3-dev # dft's JSON Lines, and the tests that read them back (header-only)
   libgcrypt20-dev   # the checksums of dft test --manifest

@@ -25,6 +25,10 @@ struct WriteOptions {
   // per processor the process may use. The bytes written are the same
   // whatever the number.
   unsigned Threads = 0;
+  // A repack's sound replaced by a file of another wave format, or of any
+  // format libsndfile decodes: converted into its template sound's format
+  // (see WriteRepack) where true, refused where false.
+  bool ConvertSounds = false;
 };
 
 // How one archive entry is packed: as WriteOptions::Store says, or stored,

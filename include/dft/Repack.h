@@ -63,6 +63,10 @@ struct RepackItem {
 // keepMissing. Raises CannotOpen when the template or a file cannot be read.
 DFT_API std::vector<RepackItem> PlanRepack(Container& like, std::span<const TreeFile> files, bool keepMissing);
 
+// Whether this build converts sounds (WriteOptions::ConvertSounds): it
+// does where it was built with libsndfile and libsoxr.
+DFT_API bool CanConvertSounds();
+
 // Writes the plan's container at path as ContainerWriter::Finish writes a
 // container (a temporary file beside it, then put in place; path may be the
 // template itself). It keeps the template's layout: the bytes its format
@@ -72,7 +76,9 @@ DFT_API std::vector<RepackItem> PlanRepack(Container& like, std::span<const Tree
 // bundle or a bank. options.Level and options.Threads say how chunks are
 // packed; an added archive file is packed as options say. Raises what
 // Finish raises, and UsageError for a sound whose wave format is not its
-// template sound's (both are named).
+// template sound's (both are named) unless options.ConvertSounds converts
+// it: decoded, resampled to the template sound's rate, its channels mixed
+// or spread, and written as PCM of the template sound's bits.
 DFT_API void WriteRepack(Container& like, std::span<const RepackItem> plan, const std::string& path,
                          const WriteOptions& options = {});
 

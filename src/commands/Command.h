@@ -60,9 +60,11 @@ struct Command {
   bool DryRun = false; // the plan printed, nothing written
   // Like names a template: what Source holds unchanged is copied as it
   // stores it, its layout kept; KeepMissing keeps the entries whose files
-  // Source lacks
+  // Source lacks; Convert converts a replacement sound into its template
+  // sound's wave format
   std::string Like;
   bool KeepMissing = false;
+  bool Convert = false;
 };
 
 } // namespace dft

@@ -23,7 +23,7 @@ constexpr std::string_view Usage =
     "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...\n"
     "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...\n"
     "                [--dereference] [--dry-run] [--json] [-v] SOURCE OUT\n"
-    "       dft pack --like TEMPLATE [--keep-missing] [pack's other options] SOURCE OUT\n"
+    "       dft pack --like TEMPLATE [--keep-missing] [--convert] [pack's other options] SOURCE OUT\n"
     "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]\n"
     "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs\n"
     "       dft --help | dft COMMAND --help | dft --version\n";
@@ -65,6 +65,7 @@ struct Fields {
   bool DryRun = false;
   std::string Like;
   bool KeepMissing = false;
+  bool Convert = false;
 };
 
 void AddFormatOption(CLI::App& command, Fields& fields) {
@@ -146,6 +147,7 @@ CLI::App* AddPackCommand(CLI::App& app, Fields& fields) {
       pack->add_option("--like", fields.Like, "Keep what SOURCE holds unchanged as this container stores it, and its layout")
           ->type_name("TEMPLATE");
   pack->add_flag("--keep-missing", fields.KeepMissing, "Keep the template's entries whose files SOURCE lacks")->needs(like);
+  pack->add_flag("--convert", fields.Convert, "Convert a replacement sound into its template sound's wave format")->needs(like);
   pack->add_option("--chunk-size", fields.ChunkSize,
                    "An archive's entries in chunks of this many bytes (default " + std::to_string(DefaultChunkSize) + ")")
       ->check(CLI::Range(std::uint32_t{1}, std::uint32_t{1} << 30))
@@ -267,6 +269,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     command.Out = fields.Out;
     command.Like = fields.Like;
     command.KeepMissing = fields.KeepMissing;
+    command.Convert = fields.Convert;
   } else if (extract->parsed()) {
     command.What = Command::Name::Extract;
     command.Containers = fields.Containers;

@@ -157,7 +157,7 @@ void PrintCounts(const Command& command, const std::vector<RepackItem>& plan, Ou
 bool Packed(const Command& command, ContainerFormat format, std::optional<Container>& like, const std::vector<RepackItem>& plan,
             Output& output) {
   try {
-    const WriteOptions options{.ChunkSize = command.ChunkSize, .Level = command.Level};
+    const WriteOptions options{.ChunkSize = command.ChunkSize, .Level = command.Level, .ConvertSounds = command.Convert};
     if (like) {
       WriteRepack(*like, plan, command.Out, options);
       return true;
@@ -213,6 +213,10 @@ bool NaturallyBefore(std::string_view name, std::string_view other) {
 Outcome RunPack(const Command& command, Output& output) {
   if (!platform::FolderExists(command.Source)) {
     output.ErrorLine("dft: " + EscapedName(command.Source) + ": not a folder");
+    return Outcome::Unreadable;
+  }
+  if (command.Convert && !CanConvertSounds()) {
+    output.ErrorLine("dft: --convert: this build converts no sounds");
     return Outcome::Unreadable;
   }
   std::optional<Container> like;

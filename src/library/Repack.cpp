@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "audio/SoundConversion.h"
 #include "dft/Container.h"
 #include "dft/Error.h"
 #include "formats/RepackInput.h"
@@ -73,6 +74,8 @@ bool HoldsExtracted(Container& like, const Entry& entry, const std::string& file
 }
 
 } // namespace
+
+bool CanConvertSounds() { return ConvertsSounds(); }
 
 std::string_view StepName(RepackStep step) {
   switch (step) {

@@ -143,7 +143,7 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       "                   [--progress | --no-progress] [-v] [--format arch01|bndl|bank] CONTAINER...",
       "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...",
       "                [--dereference] [--dry-run] [--json] [-v] SOURCE OUT",
-      "       dft pack --like TEMPLATE [--keep-missing] [pack's other options] SOURCE OUT",
+      "       dft pack --like TEMPLATE [--keep-missing] [--convert] [pack's other options] SOURCE OUT",
       "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]",
       "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs",
       "       dft --help | dft COMMAND --help | dft --version"};

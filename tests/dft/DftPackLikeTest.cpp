@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "support/ConsoleText.h"
@@ -254,6 +256,57 @@ TEST(DftPackLike, BadTemplatesAndReplacementsAreNamedAndNothingIsWritten) {
   const ProgramResult neither = space.Run({"pack", "x", "out"});
   EXPECT_EQ(neither.ExitCode, 2);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(space.Folder.Path()), {}), 3);
+}
+
+// A sound file of libsndfile's format, seconds of a tone at rate on every
+// channel, in 16-bit samples.
+void WriteTone(const std::filesystem::path& path, int format, int rate, int channels, double seconds) {
+  SF_INFO info{.samplerate = rate, .channels = channels, .format = format | SF_FORMAT_PCM_16};
+  SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  const auto frames = static_cast<std::size_t>(seconds * rate);
+  std::vector<short> samples(frames * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<short>(8000 * std::sin(static_cast<double>(i / static_cast<std::size_t>(channels)) * 0.05));
+  sf_writef_short(file, samples.data(), static_cast<sf_count_t>(frames));
+  sf_close(file);
+}
+
+// --convert turns a FLAC file and a WAVE file of 44.1 kHz stereo into the
+// template's 8-bit mono sounds of 22,050 Hz, as long as they were; without
+// it they are refused, and a template sound that is not PCM is never a
+// conversion's.
+TEST(DftPackLike, ConvertTakesSoundsOfOtherFormatsIntoTheTemplates) {
+  const SoundFormat format{.Channels = 1, .SampleRate = 22050, .ByteRate = 22050, .BlockAlign = 1, .BitsPerSample = 8};
+  const std::vector<SoundEntry> sounds{{.Data = std::string(2205, 'a'), .Format = format},
+                                       {.Data = std::string(2205, 'b'), .Format = format}};
+  const Workspace space("t.snd", MakeSoundBank({.Entries = sounds}));
+  WriteTone(space.Folder / "x" / "t.snd0.wav", SF_FORMAT_FLAC, 44100, 2, 0.5);
+  WriteTone(space.Folder / "x" / "t.snd1.wav", SF_FORMAT_WAV, 44100, 2, 0.25);
+  const ProgramResult refused = space.Run({"pack", "--like", "t.snd", "x", "out"});
+  EXPECT_EQ(refused.ExitCode, 2);
+  const ProgramResult converted = space.Run({"pack", "--like", "t.snd", "--convert", "x", "out"});
+  if (converted.StandardError == "dft: --convert: this build converts no sounds\n") GTEST_SKIP() << "a build without conversion";
+  ASSERT_EQ(converted.ExitCode, 0) << converted.StandardError;
+  EXPECT_EQ(space.Run({"test", "--format", "bank", "out"}).ExitCode, 0);
+  const auto records = ParseJsonLines(space.Run({"list", "--json", "--format", "bank", "out"}).StandardOutput);
+  const double seconds[] = {0.5, 0.25};
+  for (std::size_t index = 0; index < 2; ++index) {
+    const auto& sound = records[index];
+    EXPECT_EQ(sound["channels"], 1);
+    EXPECT_EQ(sound["sample_rate"], 22050);
+    EXPECT_EQ(sound["bits_per_sample"], 8);
+    EXPECT_EQ(sound["block_align"], 1);
+    EXPECT_NEAR(sound["packed_size"].get<double>(), 22050 * seconds[index], 2) << index;
+  }
+
+  SoundEntry floating{.Data = std::string(400, 'f'),
+                      .Format = {.FormatTag = 3, .SampleRate = 100, .ByteRate = 400, .BlockAlign = 4, .BitsPerSample = 32}};
+  const Workspace other("f.snd", MakeSoundBank({.Entries = {floating}}));
+  WriteTone(other.Folder / "x" / "f.snd0.wav", SF_FORMAT_WAV, 8000, 1, 0.1);
+  const ProgramResult notPcm = other.Run({"pack", "--like", "f.snd", "--convert", "x", "out"});
+  EXPECT_EQ(notPcm.ExitCode, 2);
+  EXPECT_NE(notPcm.StandardError.find("conversion writes PCM"), std::string::npos) << notPcm.StandardError;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "formats/bank/BankLikeWriter.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "audio/SoundConversion.h"
 #include "failures/UnreadableContainer.h"
 #include "formats/LittleEndian.h"
 #include "formats/bank/BankLayout.h"
@@ -83,14 +85,23 @@ std::string LabelOf(const Entry& sound) {
 
 // The sound of the WAVE file behind the template sound's header, whose
 // DataLength alone changes: the file's format must be the template sound's.
-void PutRepacked(BankBytes& bank, const std::string& path, const Entry& sound, const EntryToWrite& replacement) {
+void PutRepacked(BankBytes& bank, const std::string& path, const Entry& sound, const EntryToWrite& replacement, bool convert) {
   if (!sound.Sound) RefuseTemplate(path, LabelOf(sound) + " has no header to keep: the file ends inside it");
-  const EntryToWrite wave = SoundOfWaveFile(replacement);
-  if (!SameFormat(*wave.Sound, *sound.Sound))
-    throw EUnreadableContainer("usage", replacement.Path + ": its wave format (" + FormatWords(*wave.Sound) +
-                                            ") is not that of " + LabelOf(sound) + " in " + path + " (" +
-                                            FormatWords(*sound.Sound) + ")");
-  SourceBytes data(wave);
+  std::optional<EntryToWrite> wave;
+  try {
+    wave = SoundOfWaveFile(replacement);
+  } catch (const EUnreadableContainer& failure) {
+    // Another format of sound file, which conversion decodes.
+    if (!convert || failure.Code() != "not-a-wave") throw;
+  }
+  if (!wave || !SameFormat(*wave->Sound, *sound.Sound)) {
+    if (!convert)
+      throw EUnreadableContainer("usage", replacement.Path + ": its wave format (" + FormatWords(*wave->Sound) +
+                                              ") is not that of " + LabelOf(sound) + " in " + path + " (" +
+                                              FormatWords(*sound.Sound) + ")");
+    wave = EntryToWrite{.Bytes = ConvertedSound(replacement.Path, *sound.Sound), .Sound = sound.Sound};
+  }
+  SourceBytes data(*wave);
   std::string header = TemplateBytes(path, sound.Offset, SoundEntryHeader::Size);
   le::PutU32(header, SoundEntryHeader::DataLengthAt, StoredDataLength(data.Size(), replacement.Path));
   bank.Put(header);
@@ -110,7 +121,7 @@ std::uint64_t EntryCount(const RepackInput& input, std::uint32_t templateCount, 
 
 } // namespace
 
-void WriteBankLike(ContainerOutput& output, const RepackInput& input, const WriteOptions&) {
+void WriteBankLike(ContainerOutput& output, const RepackInput& input, const WriteOptions& options) {
   const std::string& path = input.TemplatePath;
   const std::span<const Entry> sounds = input.Entries;
   const std::span<const TemplateEntryFate> fates = input.Fates;
@@ -159,7 +170,7 @@ void WriteBankLike(ContainerOutput& output, const RepackInput& input, const Writ
     case Fate::Drop: break;
     case Fate::Repack:
       kept.Flush();
-      PutRepacked(bank, path, sound, fates[index].Replacement);
+      PutRepacked(bank, path, sound, fates[index].Replacement, options.ConvertSounds);
       break;
     }
   }
