@@ -143,11 +143,10 @@ void PrintCounts(const Command& command, const std::vector<RepackItem>& plan, Ou
   if (command.Like.empty()) {
     words += std::to_string(plan.size()) + " entries " + (command.DryRun ? "to pack" : "packed");
   } else {
-    const char* names[] = {"copied", "packed", "added", "dropped", "kept"};
-    const char* verbs[] = {"copy", "pack", "add", "drop", "keep"};
+    const char* done[] = {"copied", "packed", "added", "dropped", "kept"};
     for (std::size_t step = 0; step < counts.size(); ++step)
       words += (step ? ", " : "") + std::to_string(counts[step]) + " " +
-               (command.DryRun ? std::string("to ") + verbs[step] : names[step]);
+               (command.DryRun ? "to " + std::string(StepName(static_cast<RepackStep>(step))) : done[step]);
   }
   output.ErrorLine(words);
 }
