@@ -21,9 +21,9 @@ struct WriteOptions {
   bool Store = false;
   std::uint32_t ChunkSize = 64 * 1024;
   int Level = 6;
-  // The threads that compress chunks, the calling one among them; 0 for one
-  // per processor the process may use. The bytes written are the same
-  // whatever the number.
+  // The threads that compress chunks and read small files ahead, the
+  // calling one among them; 0 for one per processor the process may use.
+  // The bytes written are the same whatever the number.
   unsigned Threads = 0;
   // A repack's sound replaced by a file of another wave format, or of any
   // format libsndfile decodes: converted into its template sound's format

@@ -94,7 +94,7 @@ private:
         if (!soundsOnly_) Add(path + platform::FolderSeparator, name + "/", depth + 1, files);
         continue;
       }
-      if (!platform::FileExists(path)) throw Refusal{path, "not a regular file"};
+      if (!entry.IsRegularFile && !platform::FileExists(path)) throw Refusal{path, "not a regular file"};
       if (entry.Name.find('\\') != std::string::npos)
         throw Refusal{path, "its name holds a \\, which the formats read as a separator"};
       files.push_back({.Relative = name, .Path = path});

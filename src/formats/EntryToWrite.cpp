@@ -22,7 +22,7 @@ SourceBytes::SourceBytes(const EntryToWrite& entry) : entry_(entry) {
   NamingTheFile(entry.Path, [&] {
     file_.emplace(platform::BinaryFile::OpenForReading(entry.Path));
     if (entry.Source == EntryToWrite::From::File) {
-      size_ = file_->CurrentSize();
+      size_ = file_->Remaining();
     } else {
       file_->SetPosition(static_cast<std::int32_t>(entry.Offset));
       size_ = entry.Size;
@@ -36,11 +36,16 @@ void SourceBytes::CopyTo(const platform::PieceSink& take) {
     return;
   }
   NamingTheFile(entry_.Path, [&] {
-    platform::ByteBuffer buffer(InitialBufferCapacity);
+    // One buffer for every file a thread packs: most files are small, and a
+    // buffer set aside and given back for each costs more than their bytes.
+    thread_local platform::ByteBuffer buffer(InitialBufferCapacity);
     platform::ReadInPieces(*file_, buffer, size_, take);
-    if (entry_.Source == EntryToWrite::From::File && file_->CurrentSize() != size_)
-      throw EUnreadableContainer("changed", entry_.Path + ": its size changed while it was read");
+    if (entry_.Source == EntryToWrite::From::File && file_->SizeAsLastRead() != size_) RaiseSizeChanged(entry_.Path);
   });
+}
+
+void RaiseSizeChanged(const std::string& path) {
+  throw EUnreadableContainer("changed", path + ": its size changed while it was read");
 }
 
 void CopySource(const EntryToWrite& entry, const platform::PieceSink& take) { SourceBytes(entry).CopyTo(take); }

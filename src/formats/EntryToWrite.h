@@ -39,8 +39,9 @@ struct EntryToWrite {
 };
 
 // The bytes of an entry as its source holds them. A file is opened once:
-// its size is taken at the open and again once its bytes are read, so that
-// a file written meanwhile, whose bytes are of no one moment, is refused.
+// its size is taken at the open and again as its last read met its end, so
+// that a file written meanwhile, whose bytes are of no one moment, is
+// refused.
 class SourceBytes {
 public:
   // Raises EUnreadableContainer naming the file when it cannot be opened.
@@ -66,6 +67,10 @@ template <typename Work> auto NamingTheFile(const std::string& path, Work&& work
     throw EUnreadableContainer(FailureCode(failure), path + ": " + FailureWords(failure));
   }
 }
+
+// Raises EUnreadableContainer naming the file to pack whose size changed
+// while it was read.
+[[noreturn]] void RaiseSizeChanged(const std::string& path);
 
 // SourceBytes(entry).CopyTo(take).
 void CopySource(const EntryToWrite& entry, const platform::PieceSink& take);

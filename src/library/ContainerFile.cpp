@@ -1,6 +1,7 @@
 #include "library/ContainerFile.h"
 
 #include <optional>
+#include <vector>
 
 #include "dft/Error.h"
 #include "failures/UnreadableContainer.h"
@@ -14,17 +15,41 @@ namespace dft {
 
 namespace {
 
+// Writes smaller than this are gathered and written together: a bundle of
+// small files is mostly small writes, each a system call of its own.
+constexpr std::size_t GatheredWrites = std::size_t{1} << 20;
+// Writes at least this large go to the file as they come, rather than
+// copied once more to be gathered.
+constexpr std::size_t LargeWrite = std::size_t{64} << 10;
+// The container is synced before it is put in place. Its bytes are sent
+// to storage each time this many more were written, so that the sync at the
+// end waits only for the last of them: 1 GiB written took 0.80 s to sync
+// at the end, most of which the writing now hides.
+constexpr std::uint64_t FlushStartedEvery = std::uint64_t{2} << 20;
+
 // The container's file while it is written, telling its own failures from
 // those of the sources read meanwhile.
 class TemporaryContainer final : public ContainerOutput {
 public:
-  explicit TemporaryContainer(platform::OutputFile file) : file_(std::move(file)) {}
+  explicit TemporaryContainer(platform::OutputFile file) : file_(std::move(file)) { gathered_.reserve(GatheredWrites); }
 
-  void Write(std::span<const char> bytes) override { file_.Write(bytes); }
-  void Rewrite(std::uint32_t position, std::span<const char> bytes) override { file_.Rewrite(position, bytes); }
+  void Write(std::span<const char> bytes) override {
+    if (bytes.size() >= LargeWrite || gathered_.size() + bytes.size() > GatheredWrites) WriteGathered();
+    if (bytes.size() >= LargeWrite) {
+      file_.Write(bytes);
+      Written(bytes.size());
+      return;
+    }
+    gathered_.insert(gathered_.end(), bytes.begin(), bytes.end());
+  }
+  void Rewrite(std::uint32_t position, std::span<const char> bytes) override {
+    WriteGathered();
+    file_.Rewrite(position, bytes);
+  }
   // The system copies the stretch where it can: no byte of it passes
   // through this process.
   void CopyStretch(const EntryToWrite& stretch) override {
+    WriteGathered();
     platform::BinaryFile source = NamingTheFile(stretch.Path, [&] { return platform::BinaryFile::OpenForReading(stretch.Path); });
     std::uint64_t copied = 0;
     try {
@@ -34,13 +59,32 @@ public:
     }
     if (copied != stretch.Size)
       throw EUnreadableContainer("changed", stretch.Path + ": it ends before the bytes to copy, changed while it was read");
+    Written(copied);
   }
-  void Flush() { file_.Flush(); }
+  void Flush() {
+    WriteGathered();
+    file_.Flush();
+  }
   void Commit() { file_.Commit(); }
   bool Failed() const { return file_.Failed(); }
 
 private:
+  void WriteGathered() {
+    if (gathered_.empty()) return;
+    file_.Write(gathered_);
+    Written(gathered_.size());
+    gathered_.clear();
+  }
+  void Written(std::uint64_t count) {
+    unflushed_ += count;
+    if (unflushed_ < FlushStartedEvery) return;
+    file_.StartFlush();
+    unflushed_ = 0;
+  }
+
   EntryFile file_;
+  std::vector<char> gathered_;
+  std::uint64_t unflushed_ = 0; // written since the last flush was started
 };
 
 } // namespace

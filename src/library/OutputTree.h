@@ -56,6 +56,8 @@ public:
   std::uint64_t CopyRangeFrom(platform::BinaryFile& source, std::uint64_t offset, std::uint64_t count);
   // Raises EInOutError when what was written cannot be put on stable storage.
   void Flush();
+  // Starts putting what was written on stable storage, without waiting.
+  void StartFlush() { file_.StartFlush(); }
   // Puts the file in place under the entry's name.
   void Commit();
   // True once a write or the commit raised.

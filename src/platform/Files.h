@@ -49,6 +49,20 @@ void DeleteFile(const std::string& path);
 // file, never nothing. Raises EInOutError when the system refuses.
 void RenameOver(const std::string& from, const std::string& to);
 
+// What ReadWholeFile found.
+struct WholeFile {
+  std::uint64_t SizeAtOpen = 0;
+  // The file's bytes, up to where its read met its end; none when it was
+  // larger at the open than the caller would hold. Fewer or more bytes than
+  // SizeAtOpen tell a file that changed while it was read.
+  std::optional<std::string> Bytes;
+};
+
+// Reads the whole of the file at path, when it is at most largest bytes,
+// with as few system calls as the system allows: open, size, read, close.
+// Raises EInOutError when it cannot be opened or read.
+WholeFile ReadWholeFile(const std::string& path, std::uint64_t largest);
+
 // A binary file, open for reading or writing. Closed unchecked when dropped
 // without Close(). In the POSIX build, a file open for reading knows its size
 // from the open and reads ahead, so that small reads, positions and sizes
@@ -92,6 +106,10 @@ public:
   // Puts what was written on stable storage. Raises EInOutError when the
   // system cannot.
   void Flush();
+  // Has the system start putting what was written on stable storage and
+  // returns at once, so that a Flush later waits only for the rest. Does
+  // nothing where the system cannot; a failure shows up at the Flush.
+  void StartFlush();
   // Sets the position; a negative one fails.
   void SetPosition(std::int32_t position);
   std::int64_t Position() const;
@@ -100,6 +118,10 @@ public:
   // The file's size as the system tells it now: also a size that another
   // process changed since the open.
   std::uint64_t CurrentSize() const;
+  // The file's size as the last read met its end, with no system call: a
+  // read that asked for more than was left saw where the file ended. Where
+  // the last read did not meet the end, CurrentSize().
+  std::uint64_t SizeAsLastRead() const;
   // Raises "Read beyond end of file" unless count bytes remain, so that a
   // read that cannot succeed fails before any memory is set aside for it.
   void RequireRemaining(std::uint64_t count) const;

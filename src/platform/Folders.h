@@ -10,6 +10,9 @@ struct FolderEntry {
   Kind EntryKind = Kind::Other;
   // A symbolic link (on Windows, any reparse point), whatever it leads to.
   bool IsLink = false;
+  // Known from the enumeration alone to be a regular file, no link; false
+  // also where the enumeration does not tell.
+  bool IsRegularFile = false;
 };
 
 // A live enumeration of every entry of one folder, "." and ".." included, in

@@ -114,6 +114,9 @@ public:
   void Write(std::span<const char> bytes) { file_->Write(bytes); }
   // Puts what was written on stable storage (see BinaryFile::Flush).
   void Flush() { file_->Flush(); }
+  // Starts putting what was written on stable storage (see
+  // BinaryFile::StartFlush).
+  void StartFlush() { file_->StartFlush(); }
   // Writes bytes of another file (see BinaryFile::CopyRangeFrom).
   std::uint64_t CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
     return file_->CopyRangeFrom(source, offset, count);

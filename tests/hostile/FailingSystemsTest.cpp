@@ -122,6 +122,40 @@ TEST(FailingSystems, AFullFileSystemIsADiskFull) {
   }
 }
 
+// dft pack on a full file system of its own: a fresh pack over a container
+// there, and a repack like that container into itself, each end as a write
+// that failed (exit status 2) and leave the container as it was and nothing
+// beside it.
+TEST(FailingSystems, APackThatFillsTheDiskLeavesItsContainerAsItWas) {
+  if (const std::string refused = PrivateMountRefused(); !refused.empty()) GTEST_SKIP() << refused;
+  const TempFolder folder;
+  std::filesystem::create_directories(folder / "tree" / "d");
+  WriteFileBytes(folder / "tree" / "a", "small");
+  WriteFileBytes(folder / "tree" / "d" / "b", NoisyBytes(20000));
+  const std::string old = MakeBundle({.Entries = {{"a", "small"}, {"d\\b", NoisyBytes(20000)}}});
+  WriteFileBytes(folder / "old.bndl", old);
+  WriteFileBytes(folder / "tree" / "d" / "c", NoisyBytes(60000)); // what no longer fits
+  const struct {
+    std::string What;
+    std::string Pack;
+  } cases[] = {
+      {"a fresh pack", "\"$0\" pack --format bndl tree full/out.bndl"},
+      {"a repack into its template", "\"$0\" pack --like full/out.bndl tree full/out.bndl"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder / "kept");
+    std::filesystem::create_directories(folder / "full");
+    std::filesystem::create_directories(folder / "kept");
+    const std::string script = "mount -t tmpfs -o size=64k tmpfs full && cp old.bndl full/out.bndl || exit 125\n" + c.Pack +
+                               "; code=$?\ncp -R full/. kept && exit $code";
+    const auto run = RunCommand({"unshare", "-m", "sh", "-c", script, ToolPath("dft")}, folder.Path());
+    EXPECT_EQ(run.ExitCode, 2) << c.What << ": " << run.StandardError;
+    EXPECT_EQ(run.StandardOutput, "") << c.What;
+    EXPECT_EQ(run.StandardError, "dft: cannot write full/out.bndl: Disk full.\n") << c.What;
+    EXPECT_EQ(TreeContents(folder / "kept"), (Tree{{"out.bndl", old}})) << c.What;
+  }
+}
+
 TEST(FailingSystems, AFolderTheUserMayNotWriteIsAccessDenied) {
   if (const std::string refused = UnprivilegedRunRefused(); !refused.empty()) GTEST_SKIP() << refused;
   for (const auto& scenario : AllScenarios(64)) {

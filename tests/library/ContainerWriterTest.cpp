@@ -168,6 +168,51 @@ TEST(ContainerWriter, RawCopiesKeepWhatEntriesHold) {
 
 // What cannot be written raises the kind a caller can tell apart, and
 // leaves nothing where the container was to be.
+// Files are read ahead of a bundle's writer on several threads, in batches:
+// a bundle of more files than a batch holds, of every size, is the same on
+// any number of threads, and a file that cannot be read fails the bundle in
+// the words the one-thread writer uses, naming the first such file in the
+// bundle's order.
+TEST(ContainerWriter, BundlesOfManyFilesAreTheSameOnAnyNumberOfThreads) {
+  const TempFolder folder;
+  std::vector<BundleEntry> expected;
+  for (int i = 0; i < 1300; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    std::string bytes = i % 500 == 7 ? NoisyBytes(static_cast<std::size_t>(1500000 + i))
+                                     : Digits.substr(0, static_cast<std::size_t>(i * 37 % 5000));
+    WriteFileBytes(folder / name, bytes);
+    expected.push_back({name, std::move(bytes)});
+  }
+  const auto write = [&](unsigned threads, const std::vector<std::string>& missing) {
+    dft::ContainerWriter writer((folder / "out.bndl").string(), dft::ContainerFormat::Bundle, {.Threads = threads});
+    for (const BundleEntry& entry : expected)
+      writer.AddFile(entry.Name, (folder / entry.Name).string());
+    for (const std::string& name : missing)
+      writer.AddFile(name, (folder / name).string());
+    writer.Finish();
+  };
+  const std::string oracle = MakeBundle({.Entries = expected});
+  for (const unsigned threads : {1u, 2u, 5u}) {
+    write(threads, {});
+    EXPECT_EQ(DifferenceBeyondFiller(ReadFileBytes(folder / "out.bndl"), oracle, 'f'), "") << threads << " threads";
+  }
+
+  std::filesystem::remove(folder / "out.bndl");
+  std::vector<std::string> messages;
+  for (const unsigned threads : {1u, 3u}) {
+    try {
+      write(threads, {"gone-first", "gone-second"});
+      ADD_FAILURE() << "written on " << threads << " threads";
+    } catch (const dft::CannotOpen& error) {
+      messages.push_back(error.what());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.bndl"));
+  }
+  ASSERT_EQ(messages.size(), 2U);
+  EXPECT_EQ(messages[0], messages[1]);
+  EXPECT_NE(messages[0].find("gone-first"), std::string::npos) << messages[0];
+}
+
 TEST(ContainerWriter, WhatCannotBeWrittenRaisesItsKindAndLeavesNothing) {
   const TempFolder folder;
   const std::string out = (folder / "out").string();

@@ -2,7 +2,8 @@
 
 #include <atomic>
 #include <exception>
-#include <thread>
+
+#include "formats/OnThreads.h"
 
 namespace dft {
 
@@ -20,18 +21,7 @@ std::vector<PackedChunk> PackChunks(const std::vector<std::string>& contents, in
       }
     }
   };
-  std::vector<std::thread> helpers;
-  const std::size_t wanted = std::min<std::size_t>(threads, contents.size());
-  for (std::size_t helper = 1; helper < wanted; ++helper) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break; // a thread the system refuses is done without
-    }
-  }
-  work();
-  for (std::thread& helper : helpers)
-    helper.join();
+  RunOnThreads(threads, contents.size(), work);
   if (failure) std::rethrow_exception(failure);
   return packed;
 }

@@ -19,7 +19,7 @@ const FormatRow BundleFormat{
       return std::make_unique<BundleWalk>(path);
     },
     .Write = [](ContainerOutput& output, std::span<const EntryToWrite> entries,
-                const WriteOptions&) { WriteBundle(output, entries); },
+                const WriteOptions& options) { WriteBundle(output, entries, options); },
     .RawCopy = StretchOf,
     .WriteLike = WriteBundleLike};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "failures/UnreadableContainer.h"
+#include "formats/FilesReadAhead.h"
 #include "formats/LittleEndian.h"
 #include "formats/bundle/BundleLayout.h"
 
@@ -30,7 +31,7 @@ std::string FreshNameSlot(const std::string& name) {
   return slot;
 }
 
-void WriteBundle(ContainerOutput& output, std::span<const EntryToWrite> entries) {
+void WriteBundle(ContainerOutput& output, std::span<const EntryToWrite> entries, const WriteOptions& options) {
   const std::string names = NameTable(entries);
   std::array<char, BundleHeader::Size> header{};
   le::PutU32(header, 0, BundleHeader::ExpectedMagic);
@@ -44,15 +45,23 @@ void WriteBundle(ContainerOutput& output, std::span<const EntryToWrite> entries)
     RequireBelow2GiB(position);
     output.Write(bytes);
   };
-  for (const EntryToWrite& entry : entries) {
+  const auto putHeader = [&](std::uint64_t size) {
+    RequireBelow2GiB(size);
+    std::array<char, BundleEntryHeader::Size> entryHeader{};
+    le::PutU32(entryHeader, 4, static_cast<std::uint32_t>(size));
+    put(entryHeader);
+  };
+  FilesReadAhead ahead(entries, options.Threads);
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const EntryToWrite& entry = entries[index];
+    if (const std::optional<std::string> bytes = ahead.Take(index)) {
+      putHeader(bytes->size());
+      put(*bytes);
+      continue;
+    }
     SourceBytes source(entry);
     // A raw copy's stretch holds its header.
-    if (entry.Source != EntryToWrite::From::Stretch) {
-      RequireBelow2GiB(source.Size());
-      std::array<char, BundleEntryHeader::Size> entryHeader{};
-      le::PutU32(entryHeader, 4, static_cast<std::uint32_t>(source.Size()));
-      put(entryHeader);
-    }
+    if (entry.Source != EntryToWrite::From::Stretch) putHeader(source.Size());
     source.CopyTo(put);
   }
 }

@@ -69,6 +69,7 @@ void BinaryFile::Reading::Read(std::span<char> bytes) {
       // as the exact read, which fails as it would have.
       posix::ReadExactlyAt(Handle, bytes, Position);
       Position += static_cast<std::int64_t>(bytes.size());
+      EndMet.reset();
       lastReadDirect_ = true;
       return;
     }
@@ -91,6 +92,7 @@ bool BinaryFile::Reading::FillWindow(std::size_t count) {
   if (got < 0) return false;
   windowStart_ = Position;
   windowLength_ = static_cast<std::size_t>(got);
+  EndMet = windowLength_ < count ? std::optional(Position + got) : std::nullopt;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <sys/types.h>
 #include <vector>
@@ -44,6 +45,9 @@ struct BinaryFile::Reading {
   const std::int64_t Size;
   std::int64_t Position = 0;
   bool Valid = true;
+  // Where the last read from the system found the file's end: a read ahead
+  // that got fewer bytes than it asked for. None when it did not.
+  std::optional<std::int64_t> EndMet;
 
 private:
   // Every valid reading of the process; a tool has one container open, a

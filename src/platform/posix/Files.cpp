@@ -15,6 +15,7 @@
 #include "platform/posix/FileReading.h"
 #include "platform/posix/FileRun.h"
 #include "platform/posix/IoResultCodes.h"
+#include "platform/posix/ReadingAt.h"
 
 namespace platform {
 
@@ -61,8 +62,41 @@ void RenameOver(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) RaiseFromErrno(FileOperation::Create);
 }
 
+WholeFile ReadWholeFile(const std::string& path, std::uint64_t largest) {
+  const int handle = OpenRetrying(path.c_str(), O_RDONLY);
+  if (handle < 0) RaiseFromErrno(FileOperation::OpenForReading);
+  const struct Closing {
+    int Handle;
+    ~Closing() { ::close(Handle); }
+  } closing{handle};
+  struct stat status {};
+  if (::fstat(handle, &status) != 0) RaiseFromErrno();
+  WholeFile whole{.SizeAtOpen = static_cast<std::uint64_t>(status.st_size)};
+  if (whole.SizeAtOpen > largest) return whole;
+  // One byte more than the open's size: a read that gets it, or gets fewer,
+  // met a file that changed.
+  std::string bytes(static_cast<std::size_t>(whole.SizeAtOpen) + 1, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t read = posix::ReadAtRetrying(handle, bytes.data() + got, bytes.size() - got, static_cast<std::int64_t>(got));
+    if (read < 0) RaiseFromErrno();
+    if (read == 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  bytes.resize(got);
+  whole.Bytes = std::move(bytes);
+  return whole;
+}
+
 void BinaryFile::Flush() {
   if (::fsync(handle_) != 0) RaiseFromErrno();
+}
+
+void BinaryFile::StartFlush() {
+#ifdef __linux__
+  // The whole file: pages already on their way are left as they are.
+  ::sync_file_range(handle_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 BinaryFile BinaryFile::OpenForReading(const std::string& path) {
@@ -253,6 +287,11 @@ std::uint64_t BinaryFile::CurrentSize() const {
   struct stat status {};
   if (::fstat(handle_, &status) != 0) RaiseFromErrno();
   return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::uint64_t BinaryFile::SizeAsLastRead() const {
+  if (ReadsAhead() && reading_->EndMet) return static_cast<std::uint64_t>(*reading_->EndMet);
+  return CurrentSize();
 }
 
 void BinaryFile::RequireRemaining(std::uint64_t count) const {

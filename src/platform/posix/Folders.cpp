@@ -39,6 +39,7 @@ bool FolderEnumeration::Next(FolderEntry& entry) {
   if (next == nullptr) return false;
   entry.Name = next->d_name;
   entry.IsLink = false;
+  entry.IsRegularFile = next->d_type == DT_REG;
   entry.EntryKind = KindOf(folder_, *next, entry.IsLink);
   return true;
 }

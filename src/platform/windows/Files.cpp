@@ -67,6 +67,20 @@ void BinaryFile::Flush() {
   if (::FlushFileBuffers(AsHandle(handle_)) == 0) RaiseLastError();
 }
 
+WholeFile ReadWholeFile(const std::string& path, std::uint64_t largest) {
+  BinaryFile file = BinaryFile::OpenForReading(path);
+  WholeFile whole{.SizeAtOpen = file.Remaining()};
+  if (whole.SizeAtOpen > largest) return whole;
+  std::string bytes(static_cast<std::size_t>(whole.SizeAtOpen), '\0');
+  file.Read(bytes);
+  // A size that differs now tells a file that changed while it was read.
+  if (file.CurrentSize() == whole.SizeAtOpen)
+    whole.Bytes = std::move(bytes);
+  else
+    whole.Bytes.emplace();
+  return whole;
+}
+
 BinaryFile BinaryFile::OpenForReading(const std::string& path) {
   // Sharing deletion too, so that a file that is to go when its last handle
   // closes (the copy of standard input) can be read.
@@ -176,6 +190,12 @@ std::uint64_t BinaryFile::CurrentSize() const {
   if (::GetFileSizeEx(AsHandle(handle_), &size) == 0) RaiseLastError();
   return static_cast<std::uint64_t>(size.QuadPart);
 }
+
+// Windows has no call that starts the flush without waiting for it.
+void BinaryFile::StartFlush() {}
+
+// Reads here go to the system one at a time and keep nothing of what they met.
+std::uint64_t BinaryFile::SizeAsLastRead() const { return CurrentSize(); }
 
 void BinaryFile::RequireRemaining(std::uint64_t count) const {
   if (count > Remaining()) throw EInOutError(IoResult::ReadBeyondEnd);
