@@ -10,108 +10,20 @@
 #include "dft/Container.h"
 #include "dft/ContainerWriter.h"
 #include "dft/Error.h"
+#include "dft/FilesToPack.h"
 #include "dft/Repack.h"
 #include "dft/Selection.h"
 #include "platform/Files.h"
-#include "platform/Folders.h"
-#include "platform/Paths.h"
 
 namespace dft {
 
 namespace {
 
-// Folders below folders, links followed, as deep as this at most: deeper is
-// taken for a cycle of links.
-constexpr int DeepestFolder = 64;
-
-// A file to pack: its path relative to the source, "/" between folders, and
-// its path as the system takes it.
-struct SourceFile {
-  std::string Relative;
-  std::string Path;
-};
-
-// A file that the format cannot take, or that cannot be packed: the run
-// ends before anything is written.
-struct Refusal {
-  std::string Path;
-  std::string Why;
-};
-
-std::string FolderString(const std::string& folder) {
-  return folder.back() == platform::FolderSeparator || folder.back() == '/' ? folder : folder + platform::FolderSeparator;
-}
-
-// The files below a folder, as dft pack takes them.
-class SourceTree {
-public:
-  SourceTree(const Command& command, Output& output) : command_(command), output_(output) {}
-
-  // Every file below folder, for an archive or a bundle.
-  std::vector<SourceFile> FilesBelow(const std::string& folder) {
-    std::vector<SourceFile> files;
-    Add(FolderString(folder), "", 0, files);
-    std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) { return a.Relative < b.Relative; });
-    return files;
-  }
-
-  // The WAVE files directly in folder, for a bank: nothing else there is
-  // looked at.
-  std::vector<SourceFile> SoundsIn(const std::string& folder) {
-    std::vector<SourceFile> files;
-    soundsOnly_ = true;
-    Add(FolderString(folder), "", 0, files);
-    std::sort(files.begin(), files.end(),
-              [](const SourceFile& a, const SourceFile& b) { return NaturallyBefore(a.Relative, b.Relative); });
-    return files;
-  }
-
-  bool LeftOut() const { return leftOut_; }
-
-private:
-  static bool IsWaveName(std::string_view name) {
-    const std::string_view extension = platform::Extension(name);
-    return extension.size() == 4 && std::equal(extension.begin(), extension.end(), ".wav", [](char a, char b) {
-             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-           });
-  }
-
-  void Add(const std::string& folder, const std::string& relative, int depth, std::vector<SourceFile>& files) {
-    if (depth > DeepestFolder) throw Refusal{folder, "folders too deep: a cycle of links?"};
-    platform::FolderEnumeration entries(folder);
-    platform::FolderEntry entry;
-    while (entries.Next(entry)) {
-      if (entry.Name == "." || entry.Name == "..") continue;
-      if (soundsOnly_ && !IsWaveName(entry.Name)) continue;
-      const std::string path = folder + entry.Name;
-      const std::string name = relative + entry.Name;
-      if (entry.IsLink && !command_.Dereference) {
-        output_.ErrorLine("dft: " + EscapedName(path) + ": a symbolic link, left out (--dereference follows it)");
-        leftOut_ = true;
-        continue;
-      }
-      if (entry.EntryKind != platform::FolderEntry::Kind::Other) {
-        if (!soundsOnly_) Add(path + platform::FolderSeparator, name + "/", depth + 1, files);
-        continue;
-      }
-      if (!entry.IsRegularFile && !platform::FileExists(path)) throw Refusal{path, "not a regular file"};
-      if (entry.Name.find('\\') != std::string::npos)
-        throw Refusal{path, "its name holds a \\, which the formats read as a separator"};
-      files.push_back({.Relative = name, .Path = path});
-    }
-  }
-
-  const Command& command_;
-  Output& output_;
-  bool leftOut_ = false;
-  bool soundsOnly_ = false; // a bank's: the .wav files at the top
-};
-
 // The plan of a fresh pack: every file added, as nothing is there to keep.
-std::vector<RepackItem> FreshPlan(const std::vector<SourceFile>& files) {
+std::vector<RepackItem> FreshPlan(const std::vector<TreeFile>& files) {
   std::vector<RepackItem> plan;
-  for (const SourceFile& file : files)
-    plan.push_back({.Step = RepackStep::Add, .Label = file.Relative, .File = file.Path});
+  for (const TreeFile& file : files)
+    plan.push_back({.Step = RepackStep::Add, .Label = file.Path, .File = file.File});
   return plan;
 }
 
@@ -179,36 +91,6 @@ bool Packed(const Command& command, ContainerFormat format, std::optional<Contai
 
 } // namespace
 
-bool NaturallyBefore(std::string_view name, std::string_view other) {
-  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  std::size_t i = 0, j = 0;
-  while (i < name.size() && j < other.size()) {
-    if (isDigit(name[i]) && isDigit(other[j])) {
-      const std::size_t numberStart = i, otherStart = j;
-      while (i < name.size() && isDigit(name[i]))
-        ++i;
-      while (j < other.size() && isDigit(other[j]))
-        ++j;
-      // Leading zeros aside, the longer run is the larger number.
-      std::string_view number = name.substr(numberStart, i - numberStart);
-      std::string_view otherNumber = other.substr(otherStart, j - otherStart);
-      const auto significant = [](std::string_view digits) {
-        const std::size_t first = digits.find_first_not_of('0');
-        return first == std::string_view::npos ? std::string_view() : digits.substr(first);
-      };
-      const std::string_view a = significant(number), b = significant(otherNumber);
-      if (a.size() != b.size()) return a.size() < b.size();
-      if (a != b) return a < b;
-      if (number.size() != otherNumber.size()) return number.size() < otherNumber.size();
-      continue;
-    }
-    if (name[i] != other[j]) return static_cast<unsigned char>(name[i]) < static_cast<unsigned char>(other[j]);
-    ++i;
-    ++j;
-  }
-  return name.size() - i < other.size() - j;
-}
-
 Outcome RunPack(const Command& command, Output& output) {
   if (!platform::FolderExists(command.Source)) {
     output.ErrorLine("dft: " + EscapedName(command.Source) + ": not a folder");
@@ -228,21 +110,21 @@ Outcome RunPack(const Command& command, Output& output) {
     }
   }
   const ContainerFormat format = like ? like->Format() : *command.Format;
-  SourceTree tree(command, output);
-  std::vector<SourceFile> files;
+  bool linksLeftOut = false;
+  std::vector<TreeFile> files;
   try {
-    files = format == ContainerFormat::Bank ? tree.SoundsIn(command.Source) : tree.FilesBelow(command.Source);
-  } catch (const Refusal& refusal) {
-    output.ErrorLine("dft: " + EscapedName(refusal.Path) + ": " + refusal.Why);
+    files = FilesToPack(command.Source, format, command.Dereference, [&](const std::string& link) {
+      output.ErrorLine("dft: " + EscapedName(link) + ": a symbolic link, left out (--dereference follows it)");
+      linksLeftOut = true;
+    });
+  } catch (const RefusedFile& refusal) {
+    output.ErrorLine("dft: " + EscapedName(refusal.Path()) + ": " + refusal.Why());
     return Outcome::Unreadable;
   }
   std::vector<RepackItem> plan;
   try {
     if (like) {
-      std::vector<TreeFile> treeFiles;
-      for (const SourceFile& file : files)
-        treeFiles.push_back({.Path = file.Relative, .File = file.Path});
-      plan = PlanRepack(*like, treeFiles, command.KeepMissing);
+      plan = PlanRepack(*like, files, command.KeepMissing);
     } else {
       plan = FreshPlan(files);
     }
@@ -261,7 +143,7 @@ Outcome RunPack(const Command& command, Output& output) {
     return Outcome::Unreadable;
   }
   if (command.Verbose || (command.Json && command.DryRun)) PrintCounts(command, plan, output);
-  return tree.LeftOut() ? Outcome::Faulty : Outcome::Clean;
+  return linksLeftOut ? Outcome::Faulty : Outcome::Clean;
 }
 
 } // namespace dft

@@ -19,8 +19,4 @@ namespace dft {
 // written.
 Outcome RunPack(const Command& command, Output& output);
 
-// Whether name comes before other in natural order: runs of digits compared
-// as the numbers they write, every other byte as it is.
-bool NaturallyBefore(std::string_view name, std::string_view other);
-
 } // namespace dft
