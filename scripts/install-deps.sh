@@ -20,6 +20,8 @@ packages=(
   man-db            # man, to render the pages and find the installed ones
   bash-completion   # its loader finds the installed completions in the install check
   dpkg-dev file     # the Debian package: its Depends line from the programs' libraries
+  python3-dev pybind11-dev python3-pybind11 # the Python module, for Debian's own Python 3
+  python3-pytest mypy # the Python module's tests, and the check of its type stubs
 )
 
 # With "fuzz": clang and its sanitizer and libFuzzer runtimes as well.

@@ -20,7 +20,12 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok ins
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan dft libdft_shared make-examples >/dev/null
+targets=(tobrel velkor miskan dft libdft_shared make-examples)
+# The Python module, where this machine builds it.
+if cmake --build "$build" --target help | grep python_dft >/dev/null; then
+  targets+=(python_dft)
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 rm -f "$build/$package"_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(echo "$build/$package"_*.deb)
@@ -48,3 +53,7 @@ bash tests/install/check-installed.sh /usr "$build/bin/make-examples"
 # A program of one's own, built against the installed library.
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 bash tests/install/example-program.sh cmake /usr "$libdir" "$build/bin/make-examples"
+# The Python module, from a fresh interpreter in another folder.
+if [[ " ${targets[*]} " == *" python_dft "* ]]; then
+  (cd / && /usr/bin/python3 -c 'import dft; print("import dft:", dft.__file__, dft.can_convert_sounds())')
+fi

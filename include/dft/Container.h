@@ -56,7 +56,8 @@ public:
   const std::vector<Entry>& Entries();
 
   // The entry of that path ("/" between folders, as Entry::Path holds it),
-  // the last one where several share it, as extraction leaves its bytes; or
+  // the last one where several share it, as extraction leaves its bytes (an
+  // entry it skips or refuses leaves those of the one before); or
   // "#INDEX" for the entry at that index. Raises NotFound.
   const Entry& Find(std::string_view name);
 
@@ -78,6 +79,14 @@ public:
   // UsageError for one extraction skips. A warning (a declared size that
   // differs from the bytes) raises nothing: the bytes are all there.
   std::string Read(const Entry& entry);
+
+  // What Read raises, for callers that read in pieces: RequireReadable,
+  // before the first byte, the UsageError for an entry extraction skips;
+  // RaiseProblems, once the last byte was read, RefusedName or Damaged for
+  // the problems met. Damaged takes bytes (what extraction wrote of the
+  // entry) only when it is raised: otherwise they stay the caller's.
+  static void RequireReadable(const Entry& entry);
+  static void RaiseProblems(const Entry& entry, const std::vector<Problem>& problems, std::string&& bytes = {});
 
   // The entry's problems, its own and those met reading its bytes, which
   // are decoded and dropped; empty for an intact entry.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ struct WriteOptions {
   // format libsndfile decodes: converted into its template sound's format
   // (see WriteRepack) where true, refused where false.
   bool ConvertSounds = false;
+  // Told the container's bytes written so far, as they go to its file,
+  // about once per MiB. What it raises ends the write, which leaves
+  // nothing, and leaves the writer.
+  std::function<void(std::uint64_t written)> Progress;
 };
 
 // How one archive entry is packed: as WriteOptions::Store says, or stored,
@@ -37,6 +42,14 @@ enum class Packing { AsOptions, Stored, Chunked };
 
 // The highest level WriteOptions::Level takes.
 DFT_API int HighestLevel();
+
+// The largest WriteOptions::ChunkSize.
+inline constexpr std::uint32_t LargestChunkSize = std::uint32_t{1} << 30;
+
+// Raises UsageError for options that no writer takes: a level beyond 0 to
+// HighestLevel(), a chunk size of 0 or beyond LargestChunkSize. Writers
+// ask before they write anything.
+DFT_API void RequireWriteOptions(const WriteOptions& options);
 
 // Writes a container of one format, entry by entry, in the order they are
 // added. Nothing is written before Finish, which writes the whole container

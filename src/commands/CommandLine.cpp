@@ -150,7 +150,7 @@ CLI::App* AddPackCommand(CLI::App& app, Fields& fields) {
   pack->add_flag("--convert", fields.Convert, "Convert a replacement sound into its template sound's wave format")->needs(like);
   pack->add_option("--chunk-size", fields.ChunkSize,
                    "An archive's entries in chunks of this many bytes (default " + std::to_string(DefaultChunkSize) + ")")
-      ->check(CLI::Range(std::uint32_t{1}, std::uint32_t{1} << 30))
+      ->check(CLI::Range(std::uint32_t{1}, LargestChunkSize))
       ->type_name("BYTES");
   pack->add_option("--level", fields.Level, "Compress an archive's chunks at this level (default 6)")
       ->check(CLI::Range(0, HighestLevel()))

@@ -10,7 +10,7 @@
 #include "dft/Container.h"
 #include "dft/ContainerWriter.h"
 #include "dft/Error.h"
-#include "dft/FilesToPack.h"
+#include "dft/FolderPack.h"
 #include "dft/Repack.h"
 #include "dft/Selection.h"
 #include "platform/Files.h"
@@ -18,14 +18,6 @@
 namespace dft {
 
 namespace {
-
-// The plan of a fresh pack: every file added, as nothing is there to keep.
-std::vector<RepackItem> FreshPlan(const std::vector<TreeFile>& files) {
-  std::vector<RepackItem> plan;
-  for (const TreeFile& file : files)
-    plan.push_back({.Step = RepackStep::Add, .Label = file.Path, .File = file.File});
-  return plan;
-}
 
 // Prints the plan, one line per step, or a JSON record each.
 void PrintPlan(const Command& command, const std::vector<RepackItem>& plan, ContainerFormat format, Output& output) {
@@ -69,19 +61,7 @@ bool Packed(const Command& command, ContainerFormat format, std::optional<Contai
             Output& output) {
   try {
     const WriteOptions options{.ChunkSize = command.ChunkSize, .Level = command.Level, .ConvertSounds = command.Convert};
-    if (like) {
-      WriteRepack(*like, plan, command.Out, options);
-      return true;
-    }
-    ContainerWriter writer(command.Out, format, options);
-    for (const RepackItem& item : plan) {
-      if (format == ContainerFormat::Bank) {
-        writer.AddSoundFile(item.File);
-      } else {
-        writer.AddFile(item.Label, item.File, item.Store ? Packing::Stored : Packing::AsOptions);
-      }
-    }
-    writer.Finish();
+    WritePack(like ? &*like : nullptr, format, plan, command.Out, options);
     return true;
   } catch (const Error& error) {
     output.ErrorLine("dft: " + std::string(error.what()));
@@ -123,19 +103,10 @@ Outcome RunPack(const Command& command, Output& output) {
   }
   std::vector<RepackItem> plan;
   try {
-    if (like) {
-      plan = PlanRepack(*like, files, command.KeepMissing);
-    } else {
-      plan = FreshPlan(files);
-    }
+    plan = PlanPack(like ? &*like : nullptr, files, command.KeepMissing, command.StorePatterns);
   } catch (const Error& error) {
     output.ErrorLine("dft: " + std::string(error.what()));
     return Outcome::Unreadable;
-  }
-  if (!command.StorePatterns.empty()) {
-    Selection stored(command.StorePatterns);
-    for (RepackItem& item : plan)
-      item.Store = item.Step == RepackStep::Add && stored.Takes(item.Label);
   }
   if (command.DryRun) {
     PrintPlan(command, plan, format, output);

@@ -158,9 +158,18 @@ const std::vector<Entry>& Container::Entries() {
 const Entry& Container::Find(std::string_view name) {
   const std::vector<Entry>& entries = Entries();
   if (const auto index = IndexNamed(name); index && *index < entries.size()) return entries[static_cast<std::size_t>(*index)];
+  // Extraction leaves the bytes of the last entry of the path that it
+  // writes: one it skips or refuses leaves those of an earlier one.
+  const auto written = [](const Entry& entry) {
+    return entry.Kind != EntryKind::Skipped &&
+           std::none_of(entry.Problems.begin(), entry.Problems.end(),
+                        [](const Problem& problem) { return problem.Level == Severity::Refused; });
+  };
   const auto last = std::find_if(entries.rbegin(), entries.rend(), [&](const Entry& entry) { return entry.Path == name; });
   if (last == entries.rend()) throw NotFound("not-found", std::string(name) + ": no such entry");
-  return *last;
+  const auto lastWritten =
+      std::find_if(last, entries.rend(), [&](const Entry& entry) { return entry.Path == name && written(entry); });
+  return lastWritten == entries.rend() ? *last : *lastWritten;
 }
 
 std::vector<Problem> Container::ReadInPieces(const Entry& entry, const PieceSink& take) {
@@ -173,16 +182,24 @@ EntryReader Container::OpenEntry(const Entry& entry) {
 }
 
 std::string Container::Read(const Entry& entry) {
-  if (entry.Kind == EntryKind::Skipped)
-    throw UsageError("skipped", EntryLabel(entry) + ": not extracted: packing method " + std::to_string(entry.Method));
+  RequireReadable(entry);
   std::string bytes;
   const std::vector<Problem> problems =
       ReadInPieces(entry, [&](std::span<const char> piece) { bytes.append(piece.data(), piece.size()); });
+  RaiseProblems(entry, problems, std::move(bytes)); // moved only into a Damaged raised
+  return bytes;
+}
+
+void Container::RequireReadable(const Entry& entry) {
+  if (entry.Kind == EntryKind::Skipped)
+    throw UsageError("skipped", EntryLabel(entry) + ": not extracted: packing method " + std::to_string(entry.Method));
+}
+
+void Container::RaiseProblems(const Entry& entry, const std::vector<Problem>& problems, std::string&& bytes) {
   for (const Problem& problem : problems) {
     if (problem.Level == Severity::Refused) throw RefusedName(problem.Code, ProblemWords(entry, problem));
     if (problem.Level == Severity::Damaged) throw Damaged(problem.Code, ProblemWords(entry, problem), std::move(bytes));
   }
-  return bytes;
 }
 
 ExtractResult Container::Extract(const ExtractOptions& options, ExtractEvents& events) {

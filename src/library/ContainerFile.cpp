@@ -31,7 +31,10 @@ constexpr std::uint64_t FlushStartedEvery = std::uint64_t{2} << 20;
 // those of the sources read meanwhile.
 class TemporaryContainer final : public ContainerOutput {
 public:
-  explicit TemporaryContainer(platform::OutputFile file) : file_(std::move(file)) { gathered_.reserve(GatheredWrites); }
+  TemporaryContainer(platform::OutputFile file, const std::function<void(std::uint64_t)>& progress)
+      : file_(std::move(file)), progress_(progress) {
+    gathered_.reserve(GatheredWrites);
+  }
 
   void Write(std::span<const char> bytes) override {
     if (bytes.size() >= LargeWrite || gathered_.size() + bytes.size() > GatheredWrites) WriteGathered();
@@ -76,6 +79,8 @@ private:
     gathered_.clear();
   }
   void Written(std::uint64_t count) {
+    written_ += count;
+    if (progress_) progress_(written_);
     unflushed_ += count;
     if (unflushed_ < FlushStartedEvery) return;
     file_.StartFlush();
@@ -84,13 +89,15 @@ private:
 
   EntryFile file_;
   std::vector<char> gathered_;
+  const std::function<void(std::uint64_t)>& progress_;
+  std::uint64_t written_ = 0;
   std::uint64_t unflushed_ = 0; // written since the last flush was started
 };
 
 } // namespace
 
 void WriteContainerFile(const std::string& path, const std::function<void(ContainerOutput&)>& write,
-                        const std::function<void()>& beforeRename) {
+                        const std::function<void()>& beforeRename, const std::function<void(std::uint64_t)>& progress) {
   const std::string folder(platform::FolderPart(path));
   platform::OutputFolder output(folder.empty() ? std::string(platform::CurrentFolder) : folder, platform::LinksBelow::Followed);
   const std::string name = path.substr(folder.size());
@@ -100,7 +107,7 @@ void WriteContainerFile(const std::string& path, const std::function<void(Contai
     // A name beside the container's that nothing has yet.
     for (unsigned attempt = 0; !file; ++attempt) {
       temporary = "." + name + ".dft-" + std::to_string(attempt);
-      if (auto created = output.CreateNew(temporary)) file.emplace(std::move(*created));
+      if (auto created = output.CreateNew(temporary)) file.emplace(std::move(*created), progress);
     }
     write(*file);
     file->Flush();

@@ -14,7 +14,9 @@ namespace dft {
 // the container cannot be written, and the failures of write as Errors.
 // beforeRename runs once the container is written and flushed, right before
 // it is put in place: to let go of what holds the file it replaces.
+// progress is told the bytes written so far (see WriteOptions::Progress).
 void WriteContainerFile(const std::string& path, const std::function<void(ContainerOutput&)>& write,
-                        const std::function<void()>& beforeRename = {});
+                        const std::function<void()>& beforeRename = {},
+                        const std::function<void(std::uint64_t written)>& progress = {});
 
 } // namespace dft

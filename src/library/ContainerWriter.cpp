@@ -13,6 +13,15 @@ namespace dft {
 
 int HighestLevel() { return RowOf(ContainerFormat::Arch01).HighestLevel; }
 
+void RequireWriteOptions(const WriteOptions& options) {
+  if (options.Level < 0 || options.Level > HighestLevel())
+    throw UsageError("usage",
+                     "level " + std::to_string(options.Level) + ": the levels are 0 to " + std::to_string(HighestLevel()));
+  if (options.ChunkSize == 0 || options.ChunkSize > LargestChunkSize)
+    throw UsageError("usage", "chunk size " + std::to_string(options.ChunkSize) + ": chunks are of 1 to " +
+                                  std::to_string(LargestChunkSize) + " bytes");
+}
+
 struct ContainerWriter::State {
   std::string Path;
   const FormatRow* Row = nullptr;
@@ -28,6 +37,7 @@ struct ContainerWriter::State {
 
 ContainerWriter::ContainerWriter(const std::string& path, ContainerFormat format, const WriteOptions& options)
     : state_(std::make_unique<State>()) {
+  RequireWriteOptions(options);
   state_->Path = path;
   state_->Row = &RowOf(format);
   state_->Options = options;
@@ -69,7 +79,8 @@ void ContainerWriter::AddRaw(const Container& from, const Entry& entry) {
 void ContainerWriter::Finish() {
   WriteOptions options = state_->Options;
   if (options.Threads == 0) options.Threads = platform::ThreadsFor(platform::ReadProcessorFacts());
-  WriteContainerFile(state_->Path, [&](ContainerOutput& output) { state_->Row->Write(output, state_->Entries, options); });
+  WriteContainerFile(
+      state_->Path, [&](ContainerOutput& output) { state_->Row->Write(output, state_->Entries, options); }, {}, options.Progress);
 }
 
 } // namespace dft

@@ -1,4 +1,4 @@
-#include "dft/FilesToPack.h"
+#include "dft/FolderPack.h"
 
 #include <algorithm>
 

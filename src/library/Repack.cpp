@@ -121,6 +121,7 @@ std::vector<RepackItem> PlanRepack(Container& like, std::span<const TreeFile> fi
 }
 
 void WriteRepack(Container& like, std::span<const RepackItem> plan, const std::string& path, const WriteOptions& options) {
+  RequireWriteOptions(options);
   const std::vector<Entry>& entries = like.Entries();
   const FormatRow& row = RowOf(like.Format());
   const auto source = like.Format() == ContainerFormat::Bank ? EntryToWrite::From::WaveFile : EntryToWrite::From::File;
@@ -158,7 +159,7 @@ void WriteRepack(Container& like, std::span<const RepackItem> plan, const std::s
           row.WriteLike(output, input, threaded);
         }
       },
-      [&] { like.CloseIdleHandles(); });
+      [&] { like.CloseIdleHandles(); }, options.Progress);
 }
 
 } // namespace dft

@@ -16,7 +16,10 @@ trap 'rm -rf "$prefix"' EXIT
 # The library's folder is lib or lib64, as GNUInstallDirs chooses; one file
 # of the CMake package is named after the build's configuration.
 libdir=$(cd "$prefix" && echo lib*)
-diff -u - <(cd "$prefix" && find . -type f | sed "s|^./$libdir/|./LIB/|; s|dftTargets-.*\.cmake|dftTargets-CONFIG.cmake|" | sort) <<'INSTALLED'
+# Every file the install puts in the prefix: with the Python package where
+# the build made it (its module's name tells the Python it is for).
+expected() {
+  cat <<'INSTALLED'
 ./LIB/cmake/dft/dftConfig.cmake
 ./LIB/cmake/dft/dftConfigVersion.cmake
 ./LIB/cmake/dft/dftTargets-CONFIG.cmake
@@ -36,6 +39,7 @@ diff -u - <(cd "$prefix" && find . -type f | sed "s|^./$libdir/|./LIB/|; s|dftTa
 ./include/dft/EntryReader.h
 ./include/dft/Error.h
 ./include/dft/Extractor.h
+./include/dft/FolderPack.h
 ./include/dft/Problem.h
 ./include/dft/Repack.h
 ./include/dft/Selection.h
@@ -49,6 +53,22 @@ diff -u - <(cd "$prefix" && find . -type f | sed "s|^./$libdir/|./LIB/|; s|dftTa
 ./share/man/man1/tobrel.1
 ./share/man/man1/velkor.1
 INSTALLED
+  if [[ -d $build/python/dft ]]; then
+    printf './lib/python3/dist-packages/dft/%s\n' __init__.py __init__.pyi _dft.SO _errors.py _files.py py.typed
+  fi
+}
+diff -u <(expected | sort) <(cd "$prefix" && find . -type f | sed "s|^./$libdir/|./LIB/|; s|^./LIB/python3/|./lib/python3/|; s|dftTargets-.*\.cmake|dftTargets-CONFIG.cmake|; s|/_dft\..*\.so$|/_dft.SO|" | sort)
+
+# The Python package imports in a fresh interpreter from where it was
+# installed, and reads a container.
+if [[ -d $build/python/dft ]]; then
+  (cd / && PYTHONPATH=$prefix/lib/python3/dist-packages LD_LIBRARY_PATH=$prefix/$libdir /usr/bin/python3 -c 'import dft, sys
+try:
+    dft.open("/")
+except dft.CannotOpen:
+    sys.exit(0)
+sys.exit(1)')
+fi
 
 MANPATH=$prefix/share/man bash "$(dirname "$0")/check-installed.sh" "$prefix" "$make_examples"
 

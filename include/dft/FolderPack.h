@@ -1,16 +1,21 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dft/Api.h"
+#include "dft/Container.h"
 #include "dft/ContainerFormat.h"
 #include "dft/Error.h"
 #include "dft/Repack.h"
 
 namespace dft {
+
+// Packing the files of a folder into a container, fresh or like a template
+// (see Repack.h), as dft pack does: list the files, plan, write.
 
 // A file or folder below the folder to pack that a pack cannot take: a
 // special file, a name the formats cannot hold, folders too deep. what() is
@@ -41,5 +46,18 @@ DFT_API std::vector<TreeFile> FilesToPack(const std::string& folder, ContainerFo
 // as the numbers they write, every other byte as it is, so that v2.wav
 // comes before v10.wav.
 DFT_API bool NaturallyBefore(std::string_view name, std::string_view other);
+
+// What a pack of the files does: like the template where one is given (see
+// PlanRepack), else every file added. An added file whose entry path a
+// pattern of storePatterns takes (see Selection) is kept stored.
+DFT_API std::vector<RepackItem> PlanPack(Container* like, std::span<const TreeFile> files, bool keepMissing,
+                                         const std::vector<std::string>& storePatterns);
+
+// Writes the plan's container at path: like the template where one is given
+// (see WriteRepack), else a fresh container of the format (see
+// ContainerWriter), a bank's sounds from their WAVE files. Raises what
+// those raise.
+DFT_API void WritePack(Container* like, ContainerFormat format, std::span<const RepackItem> plan, const std::string& path,
+                       const WriteOptions& options);
 
 } // namespace dft

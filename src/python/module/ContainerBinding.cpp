@@ -1,0 +1,103 @@
+#include <optional>
+#include <pybind11/stl.h>
+
+#include "dft/ContainerFormat.h"
+#include "module/ContainerHandle.h"
+#include "module/PythonErrors.h"
+#include "module/Values.h"
+
+namespace dftpy {
+
+namespace {
+
+// The format of its name ("arch01", "bndl", "bank"); none for none.
+std::optional<dft::ContainerFormat> FormatOf(const std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
+  if (const auto format = dft::FormatNamed(*name)) return format;
+  RaiseUsage("no format is called " + *name + ": arch01, bndl or bank");
+}
+
+std::unique_ptr<ContainerHandle> OpenContainer(const std::string& path, const std::optional<std::string>& formatName) {
+  const std::optional<dft::ContainerFormat> format = FormatOf(formatName);
+  const py::gil_scoped_release released;
+  return std::make_unique<ContainerHandle>(dft::Container::Open(path, format));
+}
+
+py::list EntriesOf(const ContainerHandle& handle) {
+  const auto container = handle.Get();
+  const std::vector<dft::Entry>* entries = nullptr;
+  {
+    const py::gil_scoped_release released;
+    entries = &container->Entries();
+  }
+  py::list list(entries->size());
+  for (std::size_t i = 0; i < entries->size(); ++i)
+    list[i] = py::cast((*entries)[i]);
+  return list;
+}
+
+dft::Entry Find(const ContainerHandle& handle, const std::string& name) {
+  const auto container = handle.Get();
+  const py::gil_scoped_release released;
+  return container->Find(name);
+}
+
+py::bytes Read(const ContainerHandle& handle, const dft::Entry& entry) {
+  const auto container = handle.Get();
+  std::string bytes;
+  std::optional<dft::Damaged> damaged;
+  {
+    const py::gil_scoped_release released;
+    try {
+      bytes = container->Read(entry);
+    } catch (const dft::Damaged& failure) {
+      damaged = failure;
+    }
+  }
+  if (damaged) RaiseForEntry(*damaged, entry);
+  return py::bytes(bytes);
+}
+
+std::vector<EntryProblem> Test(const ContainerHandle& handle, const dft::Entry& entry) {
+  const auto container = handle.Get();
+  std::vector<dft::Problem> problems;
+  {
+    const py::gil_scoped_release released;
+    problems = container->Test(entry);
+  }
+  std::vector<EntryProblem> found;
+  for (dft::Problem& problem : problems)
+    found.push_back({std::move(problem), entry});
+  return found;
+}
+
+std::vector<EntryProblem> TestAll(const ContainerHandle& handle) {
+  const auto container = handle.Get();
+  std::vector<EntryProblem> found;
+  {
+    const py::gil_scoped_release released;
+    for (const dft::Entry& entry : container->Entries())
+      for (dft::Problem& problem : container->Test(entry))
+        found.push_back({std::move(problem), entry});
+  }
+  return found;
+}
+
+} // namespace
+
+void BindContainer(py::module_& module) {
+  py::class_<ContainerHandle> container(module, "_Container");
+  container.def_static("open", &OpenContainer, py::arg("path"), py::arg("format") = py::none())
+      .def_property_readonly("path", [](const ContainerHandle& h) { return FileSystemText(h.Get()->Path()); })
+      .def_property_readonly("format", [](const ContainerHandle& h) { return std::string(dft::FormatName(h.Get()->Format())); })
+      .def_property_readonly("file_size", [](const ContainerHandle& h) { return h.Get()->FileSize(); })
+      .def("close", &ContainerHandle::Close)
+      .def("entries", &EntriesOf)
+      .def("find", &Find, py::arg("name"))
+      .def("read", &Read, py::arg("entry"))
+      .def("test", &Test, py::arg("entry"))
+      .def("test_all", &TestAll);
+  BindExtract(module, container);
+}
+
+} // namespace dftpy
