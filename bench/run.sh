@@ -46,6 +46,11 @@ all_workloads+=(pack-arch-real pack-bundle-small pack-sound)
 # archive dft pack made of that tree; and with --keep-missing of a tree of
 # that file alone: against cp of the archive.
 all_workloads+=(like-arch-real like-arch-real-keep-missing)
+# The Python module reading every entry of the arch-real archive, whole and
+# in reads of 1 MiB, against a C++ program making the same reads through
+# the library; and reading two archives on two Python threads against one
+# thread reading both.
+all_workloads+=(python-read python-read-pieces python-threads)
 workloads=("${@:-${all_workloads[@]}}")
 ((rounds >= 5)) || { echo "at least 5 rounds" >&2; exit 2; }
 
@@ -71,7 +76,7 @@ work=$build/bench-work
 build_tools() {
   bash scripts/install-deps.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan dft make-bench-data >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target tobrel velkor miskan dft make-bench-data read-entries python_dft >/dev/null
 }
 
 # dft as it was at BENCH_SINCE, built once; sets since_bin.
@@ -97,7 +102,7 @@ data_of() {
   case $1 in
   arch-real-large-*) echo arch-real-large ;;
   arch-real-small-*) echo arch-real-small ;;
-  arch-real-*) echo arch-real ;;
+  arch-real-* | python-*) echo arch-real ;;
   dft-extract | dft-extract-since) echo bundle-large ;;
   dft-list-since) echo bundle-small ;;
   dft-test-since) echo arch-real-large ;;
@@ -281,6 +286,21 @@ set_commands() {
     tool_input+=" $like_folder/template.arch01"
     peer="cp $like_folder/template.arch01 $out/out.arch01" peer_input=$like_folder/template.arch01
     ;;
+  python-read | python-read-pieces)
+    local pieces= python_reads
+    [[ $1 == *-pieces ]] && pieces=--pieces
+    python_reads="env PYTHONPATH=$(realpath "$build")/python /usr/bin/python3 $(pwd)/bench/reading/read_entries.py"
+    tool="$python_reads $pieces $folder/in-64k.arch01"
+    peer="$bin/read-entries $pieces $folder/in-64k.arch01"
+    tool_input=$folder/in-64k.arch01 peer_input=$folder/in-64k.arch01
+    ;;
+  python-threads)
+    local both="$folder/in-64k.arch01 $folder/in-256k.arch01" python_reads
+    python_reads="env PYTHONPATH=$(realpath "$build")/python /usr/bin/python3 $(pwd)/bench/reading/read_entries.py"
+    tool="$python_reads --threads $both"
+    peer="$python_reads $both"
+    tool_input=$both peer_input=$both
+    ;;
   pack-sound)
     tree=$(source_tree sound)
     tool="$bin/dft pack --format bank $tree $out/out.snd" tool_input="-r $tree"
@@ -355,6 +375,11 @@ goal[pack-sound]=1.0 tool_name[pack-sound]="dft pack --format bank" peer_name[pa
 goal[like-arch-real]=1.5 tool_name[like-arch-real]="dft pack --like" peer_name[like-arch-real]="cp"
 goal[like-arch-real-keep-missing]=1.5 tool_name[like-arch-real-keep-missing]="dft pack --like --keep-missing"
 peer_name[like-arch-real-keep-missing]="cp"
+goal[python-read]=1.15 tool_name[python-read]="Python: read()" peer_name[python-read]="C++: Container::Read"
+goal[python-read-pieces]=1.15 tool_name[python-read-pieces]="Python: open(), 1 MiB reads"
+peer_name[python-read-pieces]="C++: EntryReader, 1 MiB reads"
+goal[python-threads]=0.6 tool_name[python-threads]="Python: two archives on two threads"
+peer_name[python-threads]="Python: both on one thread"
 for command in list test extract; do
   goal[dft-$command-since]=1.0 tool_name[dft-$command-since]="dft $command"
   peer_name[dft-$command-since]="dft $command as it was"

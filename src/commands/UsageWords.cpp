@@ -11,8 +11,8 @@ namespace dft {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> Commands = {"list", "test", "cat", "extract"};
-constexpr std::string_view CommandList = "the commands are list, test, cat and extract";
+constexpr std::array<std::string_view, 5> Commands = {"list", "test", "cat", "extract", "pack"};
+constexpr std::string_view CommandList = "the commands are list, test, cat, extract and pack";
 
 // Letters A to Z in lower case: for the parser's names of arguments
 // (CONTAINER, ENTRY), and for a command typed in capitals.
@@ -92,6 +92,8 @@ std::string OwnWords(const std::string& message) {
     return part[1].str() + ": a value is missing" + (part[4].matched ? "; give " + Alternatives(part[4]) : "");
   if (std::regex_match(message, part, std::regex("(\\S+) excludes (\\S+)")))
     return part[1].str() + " and " + part[2].str() + ": not both";
+  if (std::regex_match(message, part, std::regex("(\\S+): Value (.*) not in range (\\S+) to (\\S+)")))
+    return part[1].str() + " " + EscapedName(part[2].str()) + ": give " + part[3].str() + " to " + part[4].str();
   if (std::regex_match(message, part, std::regex("(\\S+): At Most 1 required but received \\d+")))
     return part[1].str() + ": given more than once";
   std::string words = EscapedName(message);

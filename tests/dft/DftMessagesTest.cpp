@@ -14,7 +14,7 @@ namespace {
 using namespace testing_support;
 
 const std::string Arch = MakeArch(OneFolder("d", {StoredFile("x", "1"), StoredFile("y", "2"), StoredFile("z", "3")}));
-const std::string Commands = "the commands are list, test, cat and extract";
+const std::string Commands = "the commands are list, test, cat, extract and pack";
 
 TEST(DftMessages, UsageErrorsSayWhatIsWrongInDftsWords) {
   const std::pair<std::vector<std::string>, std::string> wrong[] = {
@@ -24,7 +24,7 @@ TEST(DftMessages, UsageErrorsSayWhatIsWrongInDftsWords) {
       {{"LIST", "a.arch01"}, "LIST: unknown command (did you mean list?); " + Commands},
       {{"ca"}, "ca: unknown command (did you mean cat?); " + Commands},
       {{"help"}, "help: unknown command (did you mean dft --help?); " + Commands},
-      {{"unpack", "a.arch01"}, "unpack: unknown command; " + Commands},
+      {{"unpack", "a.arch01"}, "unpack: unknown command (did you mean pack?); " + Commands},
       {{"un\x1B[2Jpack"}, "un\\033[2Jpack: unknown command; " + Commands},
       {{"--bogus"}, "--bogus: unknown option before the command; " + Commands},
       {{"list"}, "no container given"},
@@ -35,6 +35,9 @@ TEST(DftMessages, UsageErrorsSayWhatIsWrongInDftsWords) {
       {{"extract", "-o"}, "--output: a value is missing"},
       {{"extract", "--overwrite", "--skip-existing", "a.arch01"}, "--overwrite and --skip-existing: not both"},
       {{"extract", "-o", "x", "-o", "y", "a.arch01"}, "--output: given more than once"},
+      {{"pack", "--format", "arch01", "--level", "13", "s", "o"}, "--level 13: give 0 to 12"},
+      {{"pack", "--format", "arch01", "--chunk-size", "0", "s", "o"}, "--chunk-size 0: give 1 to 1073741824"},
+      {{"pack", "--format", "arch01"}, "no source given"},
   };
   for (const auto& [arguments, message] : wrong) {
     const auto result = RunOnFiles("dft", {{"a.arch01", Arch}}, arguments);

@@ -31,6 +31,7 @@ class EntryFile(io.BufferedIOBase):
         self.entry = stream.entry
         self._held = b""  # pulled, not yet read, from _offset on
         self._offset = 0
+        self._delivered = 0  # pulled so far
         self._ended = False
         self._failure: Optional[Error] = None
 
@@ -49,16 +50,19 @@ class EntryFile(io.BufferedIOBase):
             raise ValueError("I/O operation on a closed entry")
         if self._ended:
             return b""
-        piece = bytearray(size)
+        # No more than the entry has left, and one byte: a pull past the end
+        # costs nothing, and the one that finds it tells the problems.
+        if self.entry.size is not None and self.entry.size >= self._delivered:
+            size = min(size, self.entry.size - self._delivered + 1)
         try:
-            count = self._stream.readinto(piece)
+            piece: bytes = self._stream.read(size)
         except (Damaged, RefusedName) as failure:
             self._ended, self._failure = True, failure
             return b""
-        if count == 0:
+        if not piece:
             self._ended = True
-        del piece[count:]
-        return bytes(piece)
+        self._delivered += len(piece)
+        return piece
 
     def _end(self, data: bytes) -> None:
         """At the end: raises what the entry's end raised, with the bytes

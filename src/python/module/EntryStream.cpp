@@ -19,18 +19,32 @@ public:
     reader_.emplace(container_->OpenEntry(entry));
   }
 
-  // Fills the buffer with the entry's next bytes; 0 at the end. At the end,
-  // raises what Container.read raises for a damaged or refused entry, once.
-  std::size_t ReadInto(const py::buffer& buffer) {
+  // The entry's next bytes: size of them, fewer only at the end; none at
+  // the end. At the end, raises what Container.read raises for a damaged or
+  // refused entry, once. The bytes go straight into the bytes object
+  // returned.
+  py::bytes Read(std::size_t size) {
     if (!reader_) throw py::value_error("I/O operation on a closed entry");
-    const py::buffer_info view = buffer.request(true);
-    const std::span<char> bytes(static_cast<char*>(view.ptr), static_cast<std::size_t>(view.size * view.itemsize));
+    PyObject* bytes = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size));
+    if (bytes == nullptr) throw py::error_already_set();
+    py::object held = py::reinterpret_steal<py::object>(bytes);
     std::size_t count = 0;
     {
+      // Nothing else holds the new object yet: it is filled without the GIL.
       const py::gil_scoped_release released;
-      count = reader_->Read(bytes);
+      const std::span<char> filled(PyBytes_AS_STRING(bytes), size);
+      while (count < size) {
+        const std::size_t more = reader_->Read(filled.subspan(count));
+        if (more == 0) break;
+        count += more;
+      }
     }
-    if (count == 0 && !bytes.empty() && !ended_) {
+    if (count != size) {
+      PyObject* resized = held.release().ptr();
+      if (_PyBytes_Resize(&resized, static_cast<Py_ssize_t>(count)) != 0) throw py::error_already_set();
+      held = py::reinterpret_steal<py::object>(resized);
+    }
+    if (count == 0 && size > 0 && !ended_) {
       ended_ = true;
       try {
         dft::Container::RaiseProblems(entry_, reader_->Problems());
@@ -38,7 +52,7 @@ public:
         RaiseForEntry(failure, entry_);
       }
     }
-    return count;
+    return py::reinterpret_steal<py::bytes>(held.release());
   }
 
   // The entry's problems, once the stream gave 0.
@@ -70,7 +84,7 @@ private:
 void BindEntryStream(py::module_& module) {
   py::class_<EntryStream>(module, "_EntryStream")
       .def(py::init<const ContainerHandle&, const dft::Entry&>(), py::arg("container"), py::arg("entry"))
-      .def("readinto", &EntryStream::ReadInto, py::arg("buffer"))
+      .def("read", &EntryStream::Read, py::arg("size"))
       .def("problems", &EntryStream::Problems)
       .def("close", &EntryStream::Close)
       .def_property_readonly("entry", &EntryStream::Entry);
