@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <pybind11/stl.h>
 
@@ -42,20 +44,54 @@ dft::Entry Find(const ContainerHandle& handle, const std::string& name) {
   return container->Find(name);
 }
 
+// Entries up to this size are read straight into the bytes object returned,
+// set aside at the size the entry declares; a larger declared size is
+// taken on trust by no allocation.
+constexpr std::uint64_t LargestSetAside = std::uint64_t{64} << 20;
+
 py::bytes Read(const ContainerHandle& handle, const dft::Entry& entry) {
   const auto container = handle.Get();
-  std::string bytes;
-  std::optional<dft::Damaged> damaged;
+  dft::Container::RequireReadable(entry);
+  const std::size_t declared = entry.Size && *entry.Size <= LargestSetAside ? static_cast<std::size_t>(*entry.Size) : 0;
+  PyObject* created = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(declared));
+  if (created == nullptr) throw py::error_already_set();
+  py::object bytes = py::reinterpret_steal<py::object>(created);
+  char* const into = PyBytes_AS_STRING(created);
+  std::size_t filled = 0;
+  std::string more; // every byte, once the entry holds more than it declared
+  std::vector<dft::Problem> problems;
   {
+    // Nothing else holds the new object yet: it is filled without the GIL.
     const py::gil_scoped_release released;
+    problems = container->ReadInPieces(entry, [&](std::span<const char> piece) {
+      if (more.empty() && filled + piece.size() <= declared) {
+        std::memcpy(into + filled, piece.data(), piece.size());
+        filled += piece.size();
+        return;
+      }
+      if (more.empty()) more.assign(into, filled);
+      more.append(piece.data(), piece.size());
+    });
+  }
+  if (!more.empty()) {
+    bytes = py::bytes(more);
+  } else if (filled != declared) {
+    PyObject* resized = bytes.release().ptr();
+    if (_PyBytes_Resize(&resized, static_cast<Py_ssize_t>(filled)) != 0) throw py::error_already_set();
+    bytes = py::reinterpret_steal<py::object>(resized);
+  }
+  // A damaged entry's bytes go with the error: copied only then.
+  const bool faulty = std::any_of(problems.begin(), problems.end(),
+                                  [](const dft::Problem& problem) { return problem.Level != dft::Severity::Warning; });
+  if (faulty) {
     try {
-      bytes = container->Read(entry);
-    } catch (const dft::Damaged& failure) {
-      damaged = failure;
+      dft::Container::RaiseProblems(
+          entry, problems, std::string(PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr()))));
+    } catch (const dft::Error& failure) {
+      RaiseForEntry(failure, entry);
     }
   }
-  if (damaged) RaiseForEntry(*damaged, entry);
-  return py::bytes(bytes);
+  return py::reinterpret_steal<py::bytes>(bytes.release());
 }
 
 std::vector<EntryProblem> Test(const ContainerHandle& handle, const dft::Entry& entry) {
