@@ -56,10 +56,6 @@ _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 _Name = Union[str, bytes]
 
 
-def _path_bytes(path: _Path) -> bytes:
-    return os.fsencode(path)
-
-
 class Container:
     """An .arch01 archive, a .bndl bundle or a sound bank, open for reading,
     as dft.open gives it. Iterating gives its entries in the container's
@@ -200,7 +196,7 @@ def open(path: _Path, format: Optional[str] = None) -> Container:
     ("arch01", "bndl" or "bank"), or else of the format its extension, its
     first bytes or a bank's layout tell. Raises CannotOpen (missing, a
     folder, unreadable) and NotThisFormat."""
-    return Container(_dft._Container.open(_path_bytes(path), format))
+    return Container(_dft._Container.open(os.fsencode(path), format))
 
 
 def pack(
@@ -227,14 +223,14 @@ def pack(
     never holds half a container, whatever fails, and may be like itself.
     progress, if given, is called with the bytes written so far; Ctrl+C, or
     an exception it raises, ends the pack and writes nothing."""
-    source_bytes = _path_bytes(source)
+    source_bytes = os.fsencode(source)
     if not os.path.isdir(source_bytes):
         raise CannotOpen(f"{os.fsdecode(source_bytes)}: not a folder", "not-a-folder")
     result: PackResult = _dft.pack(
         source_bytes,
-        _path_bytes(out),
+        os.fsencode(out),
         format,
-        None if like is None else _path_bytes(like),
+        None if like is None else os.fsencode(like),
         keep_missing,
         chunk_size,
         level,

@@ -2,22 +2,23 @@
 #include <cstring>
 #include <optional>
 #include <pybind11/stl.h>
+#include <span>
 
 #include "dft/ContainerFormat.h"
 #include "module/ContainerHandle.h"
+#include "module/FreshBytes.h"
 #include "module/PythonErrors.h"
 #include "module/Values.h"
 
 namespace dftpy {
 
-namespace {
-
-// The format of its name ("arch01", "bndl", "bank"); none for none.
 std::optional<dft::ContainerFormat> FormatOf(const std::optional<std::string>& name) {
   if (!name) return std::nullopt;
   if (const auto format = dft::FormatNamed(*name)) return format;
   RaiseUsage("no format is called " + *name + ": arch01, bndl or bank");
 }
+
+namespace {
 
 std::unique_ptr<ContainerHandle> OpenContainer(const std::string& path, const std::optional<std::string>& formatName) {
   const std::optional<dft::ContainerFormat> format = FormatOf(formatName);
@@ -53,45 +54,35 @@ py::bytes Read(const ContainerHandle& handle, const dft::Entry& entry) {
   const auto container = handle.Get();
   dft::Container::RequireReadable(entry);
   const std::size_t declared = entry.Size && *entry.Size <= LargestSetAside ? static_cast<std::size_t>(*entry.Size) : 0;
-  PyObject* created = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(declared));
-  if (created == nullptr) throw py::error_already_set();
-  py::object bytes = py::reinterpret_steal<py::object>(created);
-  char* const into = PyBytes_AS_STRING(created);
+  FreshBytes fresh(declared);
+  const std::span<char> room = fresh.Room();
   std::size_t filled = 0;
   std::string more; // every byte, once the entry holds more than it declared
   std::vector<dft::Problem> problems;
   {
-    // Nothing else holds the new object yet: it is filled without the GIL.
     const py::gil_scoped_release released;
     problems = container->ReadInPieces(entry, [&](std::span<const char> piece) {
-      if (more.empty() && filled + piece.size() <= declared) {
-        std::memcpy(into + filled, piece.data(), piece.size());
+      if (more.empty() && filled + piece.size() <= room.size()) {
+        std::memcpy(room.data() + filled, piece.data(), piece.size());
         filled += piece.size();
         return;
       }
-      if (more.empty()) more.assign(into, filled);
+      if (more.empty()) more.assign(room.data(), filled);
       more.append(piece.data(), piece.size());
     });
   }
-  if (!more.empty()) {
-    bytes = py::bytes(more);
-  } else if (filled != declared) {
-    PyObject* resized = bytes.release().ptr();
-    if (_PyBytes_Resize(&resized, static_cast<Py_ssize_t>(filled)) != 0) throw py::error_already_set();
-    bytes = py::reinterpret_steal<py::object>(resized);
-  }
+  py::bytes bytes = more.empty() ? fresh.Finish(filled) : py::bytes(more);
   // A damaged entry's bytes go with the error: copied only then.
   const bool faulty = std::any_of(problems.begin(), problems.end(),
                                   [](const dft::Problem& problem) { return problem.Level != dft::Severity::Warning; });
   if (faulty) {
     try {
-      dft::Container::RaiseProblems(
-          entry, problems, std::string(PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr()))));
+      dft::Container::RaiseProblems(entry, problems, std::string(bytes));
     } catch (const dft::Error& failure) {
       RaiseForEntry(failure, entry);
     }
   }
-  return py::reinterpret_steal<py::bytes>(bytes.release());
+  return bytes;
 }
 
 std::vector<EntryProblem> Test(const ContainerHandle& handle, const dft::Entry& entry) {
@@ -101,10 +92,7 @@ std::vector<EntryProblem> Test(const ContainerHandle& handle, const dft::Entry& 
     const py::gil_scoped_release released;
     problems = container->Test(entry);
   }
-  std::vector<EntryProblem> found;
-  for (dft::Problem& problem : problems)
-    found.push_back({std::move(problem), entry});
-  return found;
+  return WithEntry(std::move(problems), entry);
 }
 
 std::vector<EntryProblem> TestAll(const ContainerHandle& handle) {
@@ -113,8 +101,8 @@ std::vector<EntryProblem> TestAll(const ContainerHandle& handle) {
   {
     const py::gil_scoped_release released;
     for (const dft::Entry& entry : container->Entries())
-      for (dft::Problem& problem : container->Test(entry))
-        found.push_back({std::move(problem), entry});
+      for (EntryProblem& problem : WithEntry(container->Test(entry), entry))
+        found.push_back(std::move(problem));
   }
   return found;
 }

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <pybind11/pybind11.h>
+#include <string>
 
 #include "dft/Container.h"
 
@@ -32,6 +34,10 @@ private:
   mutable std::mutex lock_;
   std::shared_ptr<dft::Container> container_;
 };
+
+// The format of its name ("arch01", "bndl", "bank"); none for none. Raises
+// UsageError for any other name.
+std::optional<dft::ContainerFormat> FormatOf(const std::optional<std::string>& name);
 
 void BindContainer(py::module_& module);
 void BindEntryStream(py::module_& module);

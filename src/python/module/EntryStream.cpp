@@ -3,6 +3,7 @@
 #include <span>
 
 #include "module/ContainerHandle.h"
+#include "module/FreshBytes.h"
 #include "module/PythonErrors.h"
 #include "module/Values.h"
 
@@ -25,25 +26,17 @@ public:
   // returned.
   py::bytes Read(std::size_t size) {
     if (!reader_) throw py::value_error("I/O operation on a closed entry");
-    PyObject* bytes = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size));
-    if (bytes == nullptr) throw py::error_already_set();
-    py::object held = py::reinterpret_steal<py::object>(bytes);
+    FreshBytes fresh(size);
     std::size_t count = 0;
     {
-      // Nothing else holds the new object yet: it is filled without the GIL.
       const py::gil_scoped_release released;
-      const std::span<char> filled(PyBytes_AS_STRING(bytes), size);
       while (count < size) {
-        const std::size_t more = reader_->Read(filled.subspan(count));
+        const std::size_t more = reader_->Read(fresh.Room().subspan(count));
         if (more == 0) break;
         count += more;
       }
     }
-    if (count != size) {
-      PyObject* resized = held.release().ptr();
-      if (_PyBytes_Resize(&resized, static_cast<Py_ssize_t>(count)) != 0) throw py::error_already_set();
-      held = py::reinterpret_steal<py::object>(resized);
-    }
+    py::bytes bytes = fresh.Finish(count);
     if (count == 0 && size > 0 && !ended_) {
       ended_ = true;
       try {
@@ -52,16 +45,13 @@ public:
         RaiseForEntry(failure, entry_);
       }
     }
-    return py::reinterpret_steal<py::bytes>(held.release());
+    return bytes;
   }
 
   // The entry's problems, once the stream gave 0.
   std::vector<EntryProblem> Problems() const {
-    std::vector<EntryProblem> problems;
-    if (!reader_) return problems;
-    for (dft::Problem& problem : reader_->Problems())
-      problems.push_back({std::move(problem), entry_});
-    return problems;
+    if (!reader_) return {};
+    return WithEntry(reader_->Problems(), entry_);
   }
 
   void Close() {

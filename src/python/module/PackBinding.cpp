@@ -31,11 +31,7 @@ struct PackRequest {
 };
 
 PackSummary Pack(const PackRequest& request, py::object progress) {
-  std::optional<dft::ContainerFormat> format;
-  if (request.Format) {
-    format = dft::FormatNamed(*request.Format);
-    if (!format) RaiseUsage("no format is called " + *request.Format + ": arch01, bndl or bank");
-  }
+  const std::optional<dft::ContainerFormat> format = FormatOf(request.Format);
   if (!format && !request.Like) RaiseUsage("a pack needs a format or a container to pack like");
   if (!request.Like && request.KeepMissing) RaiseUsage("keep_missing is for a pack like a template: give like");
   if (!request.Like && request.Convert) RaiseUsage("convert is for a pack like a template: give like");

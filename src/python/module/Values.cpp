@@ -20,14 +20,14 @@ template <typename Field> py::object SoundField(const dft::Entry& entry, Field f
   return entry.Sound ? py::cast((*entry.Sound).*field) : py::none();
 }
 
-std::vector<EntryProblem> ProblemsOf(const dft::Entry& entry) {
-  std::vector<EntryProblem> problems;
-  for (const dft::Problem& problem : entry.Problems)
-    problems.push_back({problem, entry});
-  return problems;
-}
-
 } // namespace
+
+std::vector<EntryProblem> WithEntry(std::vector<dft::Problem> problems, const dft::Entry& entry) {
+  std::vector<EntryProblem> found;
+  for (dft::Problem& problem : problems)
+    found.push_back({std::move(problem), entry});
+  return found;
+}
 
 py::str FileSystemText(const std::string& bytes) {
   return py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefaultAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size())));
@@ -85,7 +85,7 @@ void BindValues(py::module_& module) {
       .def_readonly("chunks", &dft::Entry::Chunks, "A chunked entry's chunks.")
       .def_readonly("offset", &dft::Entry::Offset, "Where its stretch of the container starts.")
       .def_property_readonly(
-          "problems", [](const dft::Entry& e) { return ProblemsOf(e); },
+          "problems", [](const dft::Entry& e) { return WithEntry(e.Problems, e); },
           "What reading the container's tables found wrong with it; Container.test reads its bytes as well.")
       .def_property_readonly(
           "is_damaged",

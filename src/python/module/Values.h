@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <pybind11/pybind11.h>
+#include <vector>
 
 #include "dft/Entry.h"
 #include "dft/Problem.h"
@@ -15,6 +16,9 @@ struct EntryProblem {
   dft::Problem Problem;
   std::optional<dft::Entry> Entry;
 };
+
+// The problems, each with the entry they concern.
+std::vector<EntryProblem> WithEntry(std::vector<dft::Problem> problems, const dft::Entry& entry);
 
 // Bytes of a name as Python's os.fsdecode gives them: bytes that are not
 // UTF-8 as surrogate escapes.
