@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with sanitizers and runs each for a fixed time on
 # its corpus. Usage: fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]
-# A finding stops the run with a non-zero exit; its input lands in
+# The targets run side by side, as many as there are processors; a finding
+# makes the run end with a non-zero exit once all are done, its input in
 # build-fuzz/findings/.
 #
 # FUZZ_PRESET=tsan-fuzz builds and runs them under ThreadSanitizer instead, in
@@ -34,20 +35,36 @@ findings=$build/findings
 mkdir -p "$corpora" "$findings"
 "$build"/fuzz/make-fuzz-seeds "$corpora"
 
-for target in "${targets[@]}"; do
+# One target a processor at a time, each for the full time: the run takes
+# the time of the targets divided among the processors, not their sum.
+run_target() {
+  local target=$1 dictionary status
   dictionary=fuzz/dictionaries/$(sed -n "s/^$target=//p" fuzz/dictionaries/targets.txt)
   mkdir -p "$corpora/$target"
-  echo "== $target: $seconds s"
-  log=$build/$target.log
-  status=0
   "$build"/fuzz/"$target" "$corpora/$target" \
     -dict="$dictionary" -max_total_time="$seconds" -max_len=65536 \
     -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
-    -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$log" 2>&1 || status=$?
-  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
-  if ((status != 0)); then
-    tail -n 40 "$log"
+    -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$build/$target.log" 2>&1 || status=$?
+  echo "${status:-0}" >"$build/$target.status"
+}
+
+slots=$(nproc)
+for target in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= slots)); do wait -n || true; done
+  rm -f "$build/$target.status"
+  run_target "$target" &
+done
+wait
+
+found=0
+for target in "${targets[@]}"; do
+  status=$(cat "$build/$target.status" 2>/dev/null || echo "no status")
+  echo "== $target: $seconds s"
+  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$build/$target.log" || true
+  if [[ $status != 0 ]]; then
+    tail -n 40 "$build/$target.log"
     echo "== $target: finding (exit $status)"
-    exit 1
+    found=1
   fi
 done
+exit "$found"
