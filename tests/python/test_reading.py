@@ -177,14 +177,36 @@ def test_a_damaged_entry_gives_what_extraction_writes(dft, tools, put, tmp_path,
         assert container.read("d/fine") == b"1"
 
 
-def test_a_declared_size_that_differs_raises_nothing(dft, put):
-    digits = repeated_digits()
-    data = make_arch([ArchFolder("d", [chunked_file("w", [declared_chunk(zlib_stream(digits), 10)])])])
+SIZE_MISMATCHES = {
+    # The entry holds more than it declares, within one read and past many.
+    "fewer declared": ([declared_chunk(zlib_stream(repeated_digits()), 10)], repeated_digits()),
+    "far fewer declared": (
+        [declared_chunk(zlib_stream(noisy_bytes(200_000)), 10), raw_chunk(b"tail")],
+        noisy_bytes(200_000) + b"tail",
+    ),
+    # And less.
+    "more declared": ([declared_chunk(zlib_stream(repeated_digits()), 5000)], repeated_digits()),
+}
+
+
+@pytest.mark.parametrize("chunks, content", SIZE_MISMATCHES.values(), ids=SIZE_MISMATCHES.keys())
+def test_a_declared_size_that_differs_raises_nothing(dft, put, chunks, content):
+    data = make_arch([ArchFolder("d", [chunked_file("w", chunks)])])
     with dft.open(put("w.arch01", data)) as container:
-        assert container.read("d/w") == digits
+        assert container.read("d/w") == content
         with container.open("d/w") as file:
-            assert file.read() == digits
+            assert file.read() == content
             assert [problem.severity for problem in file.problems] == ["warning"]
+        # A read of n bytes gives n bytes until the end, whatever was declared.
+        for size in (1, 9, ODD_PIECE, 1 << 20):
+            with container.open("d/w") as file:
+                pieces = list(iter(lambda: file.read(size), b""))
+            assert [len(piece) for piece in pieces[:-1]] == [size] * (len(pieces) - 1), size
+            assert b"".join(pieces) == content, size
+            with container.open("d/w") as file:
+                room = bytearray(size)
+                counts = list(iter(lambda: file.readinto(room), 0))
+            assert counts[:-1] == [size] * (len(counts) - 1) and sum(counts) == len(content), size
         problems = container.test("d/w")
         assert [(problem.severity, problem.code) for problem in problems] == [("warning", "declared-size")]
 

@@ -3,7 +3,7 @@
 import io
 from typing import Any, List, Optional
 
-from ._errors import Damaged, Error, RefusedName
+from ._errors import Damaged, RefusedName
 
 # What one pull from the library's reader asks for at most, unless a read
 # asks for more.
@@ -28,12 +28,13 @@ class EntryFile(io.BufferedIOBase):
     def __init__(self, stream: Any) -> None:
         super().__init__()
         self._stream = stream
-        self.entry = stream.entry
         self._held = b""  # pulled, not yet read, from _offset on
         self._offset = 0
-        self._delivered = 0  # pulled so far
-        self._ended = False
-        self._failure: Optional[Error] = None
+
+    @property
+    def entry(self) -> Any:
+        """The entry read."""
+        return self._stream.entry
 
     def readable(self) -> bool:
         return True
@@ -43,69 +44,48 @@ class EntryFile(io.BufferedIOBase):
         """The entry's problems, once its end was read; none before."""
         return list(self._stream.problems())
 
-    def _pull(self, size: int) -> bytes:
-        """Up to size more bytes from the reader; b"" at the end, where what
-        a damaged or refused entry raised is kept for the reads to come."""
-        if self.closed:
-            raise ValueError("I/O operation on a closed entry")
-        if self._ended:
-            return b""
-        # No more than the entry has left, and one byte: a pull past the end
-        # costs nothing, and the one that finds it tells the problems.
-        if self.entry.size is not None and self.entry.size >= self._delivered:
-            size = min(size, self.entry.size - self._delivered + 1)
+    def _more(self, size: int) -> bytes:
+        """Up to size more bytes from the stream; b"" at the end, where a
+        damaged or refused entry raises at the next read."""
         try:
             piece: bytes = self._stream.read(size)
-        except (Damaged, RefusedName) as failure:
-            self._ended, self._failure = True, failure
+        except (Damaged, RefusedName):
             return b""
-        if not piece:
-            self._ended = True
-        self._delivered += len(piece)
         return piece
-
-    def _end(self, data: bytes) -> None:
-        """At the end: raises what the entry's end raised, with the bytes
-        the call read as a Damaged's data."""
-        failure = self._failure
-        if failure is None:
-            return
-        if isinstance(failure, Damaged):
-            raise Damaged(failure.message, failure.code, data, failure.entry)
-        raise type(failure)(failure.message, failure.code)
 
     def _left(self) -> int:
         return len(self._held) - self._offset
 
     def read(self, size: Optional[int] = -1) -> bytes:
         if size is None or size < 0:
-            pieces = [self._held[self._offset :]]
-            self._held, self._offset = b"", 0
-            while piece := self._pull(_PIECE):
-                pieces.append(piece)
-            data = b"".join(pieces)
-            self._end(data)
+            return self._read_rest()
+        if self._offset == len(self._held):
+            # Nothing held: the stream's bytes as they come, in one object.
+            data: bytes = self._stream.read(size)
             return data
-        pieces = []
-        wanted = size
-        while wanted > 0:
-            if self._left() == 0:
-                self._held, self._offset = self._pull(max(wanted, _PIECE)), 0
-                if not self._held:
-                    break
-            piece = self._held[self._offset : self._offset + wanted]
-            self._offset += len(piece)
-            wanted -= len(piece)
-            pieces.append(piece)
-        data = pieces[0] if len(pieces) == 1 else b"".join(pieces)
-        if not data and size > 0:
-            self._end(b"")
+        data = self._held[self._offset : self._offset + size]
+        self._offset += len(data)
+        if len(data) < size:
+            data += self._more(size - len(data))
         return data
+
+    def _read_rest(self) -> bytes:
+        pieces = [self._held[self._offset :]]
+        self._held, self._offset = b"", 0
+        try:
+            while piece := self._stream.read(_PIECE):
+                pieces.append(piece)
+        except Damaged as failure:
+            raise Damaged(failure.message, failure.code, b"".join(pieces), failure.entry) from None
+        return b"".join(pieces)
 
     def read1(self, size: int = -1) -> bytes:
         return self.read(_PIECE if size < 0 else size)
 
     def readinto(self, buffer: Any) -> int:
+        if self._offset == len(self._held):
+            count: int = self._stream.readinto(buffer)
+            return count
         view = memoryview(buffer).cast("B")
         data = self.read(len(view))
         view[: len(data)] = data
@@ -116,7 +96,7 @@ class EntryFile(io.BufferedIOBase):
 
     def peek(self, size: int = 0) -> bytes:
         if self._left() == 0:
-            self._held, self._offset = self._pull(_PIECE), 0
+            self._held, self._offset = self._more(_PIECE), 0
         return self._held[self._offset :]
 
     def readline(self, size: Optional[int] = -1) -> bytes:
@@ -124,7 +104,7 @@ class EntryFile(io.BufferedIOBase):
         line = bytearray()
         while limit < 0 or len(line) < limit:
             if self._left() == 0:
-                self._held, self._offset = self._pull(_PIECE), 0
+                self._held, self._offset = self._more(_PIECE), 0
                 if not self._held:
                     break
             newline = self._held.find(b"\n", self._offset)
@@ -136,7 +116,7 @@ class EntryFile(io.BufferedIOBase):
             if line.endswith(b"\n"):
                 break
         if not line and limit != 0:
-            self._end(b"")
+            self._stream.read(1)  # raises at the end of a damaged entry
         return bytes(line)
 
     def close(self) -> None:
