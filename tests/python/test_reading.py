@@ -137,6 +137,30 @@ def test_file_object_reads_as_binary_files_do(dft, put):
         assert container.read("d/large") == large
 
 
+def test_pieces_handed_out_stay_as_they_were(dft, put):
+    # Pieces of one size, some let go of as soon as they are read, some held
+    # as bytes or through a view, some hashed first: a held piece never
+    # changes, and each piece hashes as its bytes do.
+    piece_size = 100_000
+    large = noisy_bytes(12 * piece_size + 5)
+    data = make_arch([ArchFolder("d", [stored_file("large", large), chunked_file("more", [raw_chunk(large)])])])
+    with dft.open(put("p.arch01", data)) as container:
+        for name in ("d/large", "d/more"):
+            held = {}
+            with container.open(name) as file:
+                for index in range(13):
+                    piece = file.read(piece_size)
+                    expected = large[index * piece_size : (index + 1) * piece_size]
+                    assert piece == expected and hash(piece) == hash(bytes(bytearray(expected))), (name, index)
+                    if index % 3 == 1:
+                        held[index] = piece
+                    elif index % 3 == 2:
+                        held[index] = memoryview(piece)
+                    del piece
+            for index, piece in held.items():
+                assert bytes(piece) == large[index * piece_size : (index + 1) * piece_size], (name, index)
+
+
 def damaged_archive() -> tuple[bytes, bytes]:
     """An archive of a chunked entry whose second compressed chunk is cut
     inside its stream, then a raw chunk; and what extraction keeps of it."""

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dft/Container.h"
+#include "module/SpareBytes.h"
 
 namespace dftpy {
 
@@ -25,14 +26,19 @@ public:
     if (!container_) throw py::value_error("I/O operation on a closed container");
     return container_;
   }
+  // The bytes objects its streamed reads may fill again; with the GIL.
+  std::shared_ptr<SpareBytes> Spares() const { return spares_; }
+  // With the GIL.
   void Close() {
     const std::lock_guard lock(lock_);
     container_.reset();
+    spares_.reset();
   }
 
 private:
   mutable std::mutex lock_;
   std::shared_ptr<dft::Container> container_;
+  std::shared_ptr<SpareBytes> spares_ = std::make_shared<SpareBytes>();
 };
 
 // The format of its name ("arch01", "bndl", "bank"); none for none. Raises

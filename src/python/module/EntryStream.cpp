@@ -34,7 +34,8 @@ private:
 class EntryStream {
 public:
   // Raises UsageError for an entry extraction skips.
-  EntryStream(const ContainerHandle& handle, const dft::Entry& entry) : container_(handle.Get()), entry_(entry) {
+  EntryStream(const ContainerHandle& handle, const dft::Entry& entry)
+      : container_(handle.Get()), spares_(handle.Spares()), entry_(entry) {
     dft::Container::RequireReadable(entry);
     reader_.emplace(container_->OpenEntry(entry));
   }
@@ -47,13 +48,13 @@ public:
   py::bytes Read(std::size_t size) {
     RequireOpen();
     if (size == 0 || AtEnd()) return {};
-    FreshBytes fresh(RoomFor(size));
+    FreshBytes fresh(RoomFor(size), spares_.get());
     std::size_t count = Fill(fresh.Room());
     if (count == 0) RaiseAtEnd();
     if (count == fresh.Room().size() && count < size && !ended_ && !pending_) {
       // More bytes than the entry declares: the rest of the read in an
       // object of its full size.
-      FreshBytes larger(size);
+      FreshBytes larger(size, spares_.get());
       std::copy_n(fresh.Room().data(), count, larger.Room().data());
       count += Fill(larger.Room().subspan(count));
       return larger.Finish(count);
@@ -144,6 +145,7 @@ private:
   }
 
   std::shared_ptr<dft::Container> container_; // outlives the reader
+  std::shared_ptr<SpareBytes> spares_;
   dft::Entry entry_;
   std::optional<dft::EntryReader> reader_;
   std::uint64_t delivered_ = 0;
