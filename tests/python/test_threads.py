@@ -65,8 +65,18 @@ def streamed(container, name, size):
     return bytes(buffer[:count])
 
 
+@pytest.fixture
+def short_switches():
+    """A switch interval of half a millisecond, so that the margins around a
+    call are short beside the call."""
+    before = sys.getswitchinterval()
+    sys.setswitchinterval(0.0005)
+    yield
+    sys.setswitchinterval(before)
+
+
 @pytest.mark.parametrize("how", ["read", "streamed", "test", "extract"])
-def test_another_thread_runs_while_a_large_entry_is_worked_on(dft, large_archive, tmp_path, how):
+def test_another_thread_runs_while_a_large_entry_is_worked_on(dft, large_archive, tmp_path, short_switches, how):
     path, content = large_archive
     with dft.open(path) as container:
         work = {
