@@ -1,10 +1,12 @@
 """Types: the stubs the package ships (dft/__init__.pyi and py.typed) let
 mypy in strict mode pass a program that uses the module as documented,
-reject misuse, and describe the module as it runs."""
+reject misuse, and describe the module as it runs; and help() has words
+for every public name."""
 
 from __future__ import annotations
 
 import importlib.util
+import inspect
 import os
 import re
 import subprocess
@@ -91,3 +93,22 @@ def test_typed_usage_runs_as_typed(dft, tmp_path, case):
     )
     assert done.returncode == 0, done.stdout + done.stderr
     assert done.stderr == ""
+
+
+def own_words(member: object) -> str:
+    """Its own docstring (not one it inherits), without the signature line
+    that pybind11 puts first."""
+    lines = inspect.cleandoc(member.__doc__ or "").splitlines()
+    return "".join(line for line in lines if not re.match(r"^\w+\(.*\)( -> .*)?$", line.strip())).strip()
+
+
+def test_every_public_name_has_words_of_its_own(dft):
+    undocumented = []
+    for name in dft.__all__:
+        value = getattr(dft, name)
+        if not own_words(value):
+            undocumented.append(name)
+        if inspect.isclass(value):
+            own = {attribute: member for attribute, member in vars(value).items() if not attribute.startswith("_")}
+            undocumented += [f"{name}.{attribute}" for attribute, member in own.items() if not own_words(member)]
+    assert undocumented == []

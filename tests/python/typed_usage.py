@@ -23,7 +23,10 @@ def describe(entry: dft.Entry) -> str:
 
 def first_line(container: dft.Container, entry: dft.Entry) -> bytes:
     with container.open(entry) as file:
+        assert file.entry.index == entry.index
+        ahead: bytes = file.peek()
         line: bytes = file.readline()
+        assert ahead.startswith(line) or line.startswith(ahead)
         buffer = bytearray(16)
         file.readinto(buffer)
         problems: list[dft.Problem] = file.problems

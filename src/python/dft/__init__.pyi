@@ -91,10 +91,12 @@ class Entry:
     @property
     def is_damaged(self) -> bool: ...
 
-class EntryFile(io.BufferedReader):
-    entry: Entry
+class EntryFile(io.BufferedIOBase):
+    @property
+    def entry(self) -> Entry: ...
     @property
     def problems(self) -> list[Problem]: ...
+    def peek(self, size: int = 0) -> bytes: ...
 
 class ExtractResult:
     @property

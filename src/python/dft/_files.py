@@ -37,6 +37,7 @@ class EntryFile(io.BufferedIOBase):
         return self._stream.entry
 
     def readable(self) -> bool:
+        """True: an entry is read, never written."""
         return True
 
     @property
@@ -57,6 +58,9 @@ class EntryFile(io.BufferedIOBase):
         return len(self._held) - self._offset
 
     def read(self, size: Optional[int] = -1) -> bytes:
+        """The next size bytes, fewer only at the end; b"" at the end (where
+        a damaged entry raises). With no size, or a negative one, every byte
+        left, in one bytes object."""
         if size is None or size < 0:
             return self._read_rest()
         if self._offset == len(self._held):
@@ -80,9 +84,13 @@ class EntryFile(io.BufferedIOBase):
         return b"".join(pieces)
 
     def read1(self, size: int = -1) -> bytes:
+        """As read: up to size bytes (at most a piece of 1 MiB when size is
+        negative)."""
         return self.read(_PIECE if size < 0 else size)
 
     def readinto(self, buffer: Any) -> int:
+        """Fills the writable buffer with the next bytes, as read(len) would
+        give them, straight from the library: their count; 0 at the end."""
         if self._offset == len(self._held):
             count: int = self._stream.readinto(buffer)
             return count
@@ -92,14 +100,19 @@ class EntryFile(io.BufferedIOBase):
         return len(data)
 
     def readinto1(self, buffer: Any) -> int:
+        """As readinto."""
         return self.readinto(buffer)
 
     def peek(self, size: int = 0) -> bytes:
+        """The bytes ahead, without reading them: at least one unless at the
+        end, up to a piece of 1 MiB, whatever size says."""
         if self._left() == 0:
             self._held, self._offset = self._more(_PIECE), 0
         return self._held[self._offset :]
 
     def readline(self, size: Optional[int] = -1) -> bytes:
+        """The bytes up to and with the next newline, or up to the end;
+        no more than size of them when size is not negative."""
         limit = -1 if size is None else size
         line = bytearray()
         while limit < 0 or len(line) < limit:
@@ -120,6 +133,7 @@ class EntryFile(io.BufferedIOBase):
         return bytes(line)
 
     def close(self) -> None:
+        """Stops reading the entry; reads then raise ValueError."""
         if not self.closed:
             self._stream.close()
         super().close()
