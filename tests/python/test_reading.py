@@ -4,6 +4,7 @@ extraction keeps of it, then says it is damaged."""
 
 from __future__ import annotations
 
+import os
 import shutil
 
 import pytest
@@ -56,6 +57,10 @@ def test_read_gives_what_the_tool_writes(dft, tools, put, tmp_path, tree_of, for
         # Every file the tool wrote, read by its path: of several entries
         # of one path, the bytes the tool left.
         assert {path: container.read(path) for path in files} == files
+        # And streamed, in pieces.
+        for path, written in files.items():
+            with container.open(path) as file:
+                assert b"".join(iter(lambda: file.read(ODD_PIECE), b"")) == written, path
         # And every entry read by itself, the last one of its path first.
         for entry in reversed(container.infolist()):
             if entry.kind != "skipped":
@@ -159,6 +164,23 @@ def test_pieces_handed_out_stay_as_they_were(dft, put):
                     del piece
             for index, piece in held.items():
                 assert bytes(piece) == large[index * piece_size : (index + 1) * piece_size], (name, index)
+
+
+def test_a_container_cut_while_streamed_hands_out_every_byte_before_the_cut(dft, put):
+    large = noisy_bytes(8 << 20)
+    path = put("cut.arch01", make_arch([ArchFolder("d", [stored_file("large", large)])]))
+    kept = 3 << 20
+    with dft.open(path) as container:
+        entry = container.getinfo("d/large")
+        with container.open(entry) as file:
+            pieces = [file.read(1000)]
+            os.truncate(path, entry.offset + kept)
+            # The read that meets the cut hands out what came before it;
+            # the next one raises.
+            with pytest.raises(dft.CannotOpen):
+                while piece := file.read(100_000):
+                    pieces.append(piece)
+    assert b"".join(pieces) == large[:kept]
 
 
 def damaged_archive() -> tuple[bytes, bytes]:
