@@ -55,5 +55,5 @@ libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 bash tests/install/example-program.sh cmake /usr "$libdir" "$build/bin/make-examples"
 # The Python module, from a fresh interpreter in another folder.
 if [[ " ${targets[*]} " == *" python_dft "* ]]; then
-  (cd / && /usr/bin/python3 -c 'import dft; print("import dft:", dft.__file__, dft.can_convert_sounds())')
+  bash tests/install/python-module.sh /usr "$libdir" "$build/bin/make-examples"
 fi

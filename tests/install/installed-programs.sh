@@ -62,12 +62,7 @@ diff -u <(expected | sort) <(cd "$prefix" && find . -type f | sed "s|^./$libdir/
 # The Python package imports in a fresh interpreter from where it was
 # installed, and reads a container.
 if [[ -d $build/python/dft ]]; then
-  (cd / && PYTHONPATH=$prefix/lib/python3/dist-packages LD_LIBRARY_PATH=$prefix/$libdir /usr/bin/python3 -c 'import dft, sys
-try:
-    dft.open("/")
-except dft.CannotOpen:
-    sys.exit(0)
-sys.exit(1)')
+  bash "$(dirname "$0")/python-module.sh" "$prefix" "$libdir" "$make_examples" >/dev/null
 fi
 
 MANPATH=$prefix/share/man bash "$(dirname "$0")/check-installed.sh" "$prefix" "$make_examples"
