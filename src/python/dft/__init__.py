@@ -60,7 +60,13 @@ class Container:
     """An .arch01 archive, a .bndl bundle or a sound bank, open for reading,
     as dft.open gives it. Iterating gives its entries in the container's
     order, as values that stay valid after the container is closed. Use it
-    in a with statement, or call close()."""
+    in a with statement, or call close().
+
+    Threads: threads that only read it (iterate, getinfo, read, open, test,
+    extract) may share it, each reading through a walk of its own, and the
+    GIL is let go while the library works; closing it is for one thread,
+    once the others are done. A file object from open() is for one thread
+    at a time."""
 
     def __init__(self, handle: Any) -> None:
         self._handle = handle
