@@ -49,8 +49,10 @@ all_workloads+=(like-arch-real like-arch-real-keep-missing)
 # The Python module reading every entry of the arch-real archive, whole and
 # in reads of 1 MiB, against a C++ program making the same reads through
 # the library; and reading two archives on two Python threads against one
-# thread reading both.
-all_workloads+=(python-read python-read-pieces python-threads)
+# thread reading both; and the same two readings on two threads of the C++
+# program against one, the most two threads can gain when one reading
+# already inflates on the second core.
+all_workloads+=(python-read python-read-pieces python-threads library-threads)
 workloads=("${@:-${all_workloads[@]}}")
 ((rounds >= 5)) || { echo "at least 5 rounds" >&2; exit 2; }
 
@@ -102,7 +104,7 @@ data_of() {
   case $1 in
   arch-real-large-*) echo arch-real-large ;;
   arch-real-small-*) echo arch-real-small ;;
-  arch-real-* | python-*) echo arch-real ;;
+  arch-real-* | python-* | library-threads) echo arch-real ;;
   dft-extract | dft-extract-since) echo bundle-large ;;
   dft-list-since) echo bundle-small ;;
   dft-test-since) echo arch-real-large ;;
@@ -301,6 +303,12 @@ set_commands() {
     peer="$python_reads $both"
     tool_input=$both peer_input=$both
     ;;
+  library-threads)
+    local both="$folder/in-64k.arch01 $folder/in-256k.arch01"
+    tool="$bin/read-entries --threads $both"
+    peer="$bin/read-entries $both"
+    tool_input=$both peer_input=$both
+    ;;
   pack-sound)
     tree=$(source_tree sound)
     tool="$bin/dft pack --format bank $tree $out/out.snd" tool_input="-r $tree"
@@ -380,6 +388,8 @@ goal[python-read-pieces]=1.15 tool_name[python-read-pieces]="Python: open(), 1 M
 peer_name[python-read-pieces]="C++: EntryReader, 1 MiB reads"
 goal[python-threads]=0.6 tool_name[python-threads]="Python: two archives on two threads"
 peer_name[python-threads]="Python: both on one thread"
+goal[library-threads]=- tool_name[library-threads]="C++: two archives on two threads"
+peer_name[library-threads]="C++: both on one thread"
 for command in list test extract; do
   goal[dft-$command-since]=1.0 tool_name[dft-$command-since]="dft $command"
   peer_name[dft-$command-since]="dft $command as it was"
