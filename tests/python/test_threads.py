@@ -15,6 +15,7 @@ import pytest
 from writers import FORMATS, ArchFolder, Chunk, chunked_file, make_arch, sample
 
 CHUNK = 1 << 20
+PIECE = 100_000
 CHUNKS = 32  # 32 MiB: long enough to read that a held interpreter shows
 
 
@@ -113,6 +114,11 @@ def test_threads_that_only_read_share_one_container(dft, put, format):
                 wanted = made.entries[entry.index].content
                 if container.read(entry) != wanted or streamed(container, entry, len(wanted or b"")) != wanted:
                     wrong.append(entry.label)
+                # In pieces whose bytes objects the threads' streams fill
+                # again once let go of.
+                with container.open(entry) as file:
+                    if b"".join(iter(lambda: file.read(PIECE), b"")) != wanted:
+                        wrong.append(entry.label)
 
         threads = [threading.Thread(target=read_all, args=(number % 2 == 1,)) for number in range(4)]
         for thread in threads:
