@@ -126,6 +126,20 @@ def test_file_object_reads_as_binary_files_do(dft, put):
         assert file.closed
         with pytest.raises(ValueError):
             file.read()
+        # Closed with bytes pulled and not yet read: none of them comes out.
+        reads = {
+            "read": lambda file: file.read(),
+            "read(1)": lambda file: file.read(1),
+            "readline": lambda file: file.readline(),
+            "peek": lambda file: file.peek(),
+            "readinto": lambda file: file.readinto(bytearray(1)),
+        }
+        for how, read in reads.items():
+            with container.open("d/lines") as file:
+                assert file.readline(2) == b"on"
+            with pytest.raises(ValueError):
+                read(file)
+                pytest.fail(f"{how} of a closed file gave bytes")
         with container.open("d/lines") as file:
             assert list(file) == [b"one\n", b"two\n", b"\n", b"three"]
         with container.open(b"d/large") as file:

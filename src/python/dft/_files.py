@@ -136,4 +136,5 @@ class EntryFile(io.BufferedIOBase):
         """Stops reading the entry; reads then raise ValueError."""
         if not self.closed:
             self._stream.close()
+            self._held, self._offset = b"", 0  # every read goes to the closed stream
         super().close()
