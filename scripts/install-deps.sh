@@ -22,6 +22,9 @@ packages=(
   dpkg-dev file     # the Debian package: its Depends line from the programs' libraries
   python3-dev pybind11-dev python3-pybind11 # the Python module, for Debian's own Python 3
   python3-pytest mypy # the Python module's tests, and the check of its type stubs
+  libcpp-httplib-dev # dft serve's HTTP server
+  unzip             # the tests unpack the zip files dft serve writes
+  chromium chromium-driver python3-selenium # dft serve's page, tried in a headless browser by the tests
 )
 
 # With "fuzz": clang and its sanitizer and libFuzzer runtimes as well.

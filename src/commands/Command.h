@@ -16,7 +16,7 @@ inline constexpr std::uint32_t DefaultChunkSize = 64 * 1024;
 
 // A command as the command line gives it.
 struct Command {
-  enum class Name { List, Test, Cat, Extract, Pack };
+  enum class Name { List, Test, Cat, Extract, Pack, Serve };
   Name What = Name::List;
   bool Json = false;
   std::optional<ContainerFormat> Format; // given with --format: wins over detection
@@ -65,6 +65,13 @@ struct Command {
   std::string Like;
   bool KeepMissing = false;
   bool Convert = false;
+
+  // serve: the containers (a folder standing for those below it) served at
+  // BindAddress and Port (0: any free one), the page opened in the browser
+  // with OpenBrowser
+  std::string BindAddress = "127.0.0.1";
+  int Port = 0;
+  bool OpenBrowser = false;
 };
 
 } // namespace dft

@@ -24,6 +24,7 @@ constexpr std::string_view Usage =
     "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...\n"
     "                [--dereference] [--dry-run] [--json] [-v] SOURCE OUT\n"
     "       dft pack --like TEMPLATE [--keep-missing] [--convert] [pack's other options] SOURCE OUT\n"
+    "       dft serve [--port N] [--bind ADDRESS] [--open] [--format arch01|bndl|bank] CONTAINER_OR_FOLDER...\n"
     "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]\n"
     "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs\n"
     "       dft --help | dft COMMAND --help | dft --version\n";
@@ -66,6 +67,9 @@ struct Fields {
   std::string Like;
   bool KeepMissing = false;
   bool Convert = false;
+  std::string BindAddress = "127.0.0.1";
+  int Port = 0;
+  bool OpenBrowser = false;
 };
 
 void AddFormatOption(CLI::App& command, Fields& fields) {
@@ -166,6 +170,21 @@ CLI::App* AddPackCommand(CLI::App& app, Fields& fields) {
   return pack;
 }
 
+CLI::App* AddServeCommand(CLI::App& app, Fields& fields) {
+  CLI::App* serve = app.add_subcommand("serve", "Show the containers' entries in a browser: a tree, previews, sounds, downloads");
+  serve->add_option("--port", fields.Port, "Listen at this port (default: any free one, printed)")
+      ->check(CLI::Range(0, 65535))
+      ->type_name("N");
+  serve->add_option("--bind", fields.BindAddress, "Listen at this address (default 127.0.0.1: this machine only)")
+      ->type_name("ADDRESS");
+  serve->add_flag("--open", fields.OpenBrowser, "Open the page in the browser");
+  AddFormatOption(*serve, fields);
+  serve->add_option("CONTAINER", fields.Containers, "A container, or a folder: the containers below it")
+      ->required()
+      ->type_name("");
+  return serve;
+}
+
 // Puts the arguments after "--" where CLI11 would have put them: cat's
 // container first when it has none yet, then its entries; pack's source and
 // output, as far as they are missing; the other commands' containers.
@@ -211,6 +230,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   cat->add_option("ENTRY", fields.Entries, "An entry's path as list shows it, #INDEX, or a pattern")->type_name("");
   CLI::App* extract = AddExtractCommand(app, fields);
   CLI::App* pack = AddPackCommand(app, fields);
+  CLI::App* serve = AddServeCommand(app, fields);
 
   // After "--" every argument is a container or, for cat, an entry. CLI11
   // hands "--" back to the top level once a command's first positional has a
@@ -219,7 +239,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
   const std::vector<std::string> afterOptions(endOfOptions == arguments.end() ? endOfOptions : endOfOptions + 1, arguments.end());
   std::vector<std::string> reversed(std::make_reverse_iterator(endOfOptions), arguments.rend()); // CLI11 takes them last first
   if (!afterOptions.empty()) {
-    for (CLI::App* command : {list, test, cat, extract})
+    for (CLI::App* command : {list, test, cat, extract, serve})
       command->get_option("CONTAINER")->required(false);
     for (const char* positional : {"SOURCE", "OUT"})
       pack->get_option(positional)->required(false);
@@ -258,7 +278,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
                   .Level = fields.Level,
                   .StorePatterns = fields.StorePatterns,
                   .Dereference = fields.Dereference,
-                  .DryRun = fields.DryRun};
+                  .DryRun = fields.DryRun,
+                  .BindAddress = fields.BindAddress,
+                  .Port = fields.Port,
+                  .OpenBrowser = fields.OpenBrowser};
   if (fields.Progress || fields.NoProgress) command.Progress = fields.Progress;
   if (cat->parsed()) {
     command.What = Command::Name::Cat;
@@ -270,6 +293,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Ou
     command.Like = fields.Like;
     command.KeepMissing = fields.KeepMissing;
     command.Convert = fields.Convert;
+  } else if (serve->parsed()) {
+    command.What = Command::Name::Serve;
+    command.Containers = fields.Containers;
   } else if (extract->parsed()) {
     command.What = Command::Name::Extract;
     command.Containers = fields.Containers;

@@ -9,6 +9,7 @@
 #include "commands/FoundContainers.h"
 #include "commands/ListCommand.h"
 #include "commands/PackCommand.h"
+#include "commands/ServeCommand.h"
 #include "commands/TestCommand.h"
 #include "failures/Failures.h"
 #include "failures/UnreadableContainer.h"
@@ -25,6 +26,7 @@ Outcome RunCommand(const Command& command, Output& output) {
   case Command::Name::Cat: return RunCat(command, output);
   case Command::Name::Extract: return RunExtract(command, output);
   case Command::Name::Pack: return RunPack(command, output);
+  case Command::Name::Serve: return RunServe(command, output);
   }
   return Outcome::Unreadable;
 }

@@ -144,6 +144,7 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...",
       "                [--dereference] [--dry-run] [--json] [-v] SOURCE OUT",
       "       dft pack --like TEMPLATE [--keep-missing] [--convert] [pack's other options] SOURCE OUT",
+      "       dft serve [--port N] [--bind ADDRESS] [--open] [--format arch01|bndl|bank] CONTAINER_OR_FOLDER...",
       "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]",
       "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs",
       "       dft --help | dft COMMAND --help | dft --version"};
@@ -171,6 +172,9 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       {"pack", "--format", "arch01", "--level", "13", "src", "out"},
       {"pack", "--format", "arch01", "--chunk-size", "0", "src", "out"},
       {"pack", "--format", "bndl", "--", "src", "out", "more"},
+      {"serve"},
+      {"serve", "--port", "65536", "a.arch01"},
+      {"serve", "--bind"},
   };
   for (const auto& arguments : wrong) {
     const auto result = RunOnFiles("dft", {{"a.arch01", Arch}}, arguments);

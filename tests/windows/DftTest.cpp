@@ -210,6 +210,16 @@ TEST(WindowsDft, AClosedPipeEndsTheRunQuietly) {
   EXPECT_EQ(none.ExitCode, 2);
 }
 
+// The Windows builds have no HTTP server: serve says so, listening nowhere.
+TEST(WindowsDft, ServeSaysThisBuildServesNothing) {
+  const TempFolder folder;
+  MakeTree(folder.Path(), Files);
+  const auto result = RunTool("dft", {"serve", "--port", "0", "a.arch01"}, folder.Path());
+  EXPECT_EQ(result.StandardOutput, "");
+  EXPECT_EQ(result.StandardError, Lines({"dft: serve: this build serves nothing"}));
+  EXPECT_EQ(result.ExitCode, 2);
+}
+
 // -r walks a folder through FindFirstFile, names the containers with "\"
 // and takes them in byte order; "-" reads standard input, here a file that
 // cmd opens, through a copy that goes when dft ends.
