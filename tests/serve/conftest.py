@@ -24,6 +24,20 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "python"))
 _TOOLS = os.environ.get("DFT_TOOLS")
 
 
+# A run whose every test was skipped ends with this code, which CTest takes
+# for a skip rather than a pass.
+SKIPPED_EXIT_CODE = 77
+
+
+def pytest_sessionfinish(session: pytest.Session, exitstatus: int) -> None:
+    reporter = session.config.pluginmanager.get_plugin("terminalreporter")
+    if reporter is None or exitstatus != 0:
+        return
+    ran = reporter.stats.get("passed") or reporter.stats.get("failed") or reporter.stats.get("error")
+    if reporter.stats.get("skipped") and not ran:
+        session.exitstatus = SKIPPED_EXIT_CODE
+
+
 @dataclass
 class Answer:
     status: int
