@@ -30,6 +30,14 @@ public:
   ClientGone() : Error("gone", "the client went away") {}
 };
 
+// The library hands its handlers the request as const, though it is its
+// own object; what it would do with these parts is for the routes alone.
+void LeaveToTheRoutes(const httplib::Request& request) {
+  auto& own = const_cast<httplib::Request&>(request);
+  own.ranges.clear();
+  own.headers.erase("Accept-Encoding");
+}
+
 void Send(Reply&& reply, httplib::Response& response) {
   response.status = reply.Status;
   response.headers.erase("Content-Security-Policy");
@@ -79,9 +87,10 @@ void Serve(const ServeSettings& settings, const std::function<void(const std::st
                           ": the address is not this machine's, or the port is taken");
   Site site(containers, AllowedSources(settings.Address, port));
   // The routes answer ranges themselves: the library's own handling would
-  // apply them a second time.
+  // apply them a second time. And nothing is compressed: over loopback it
+  // only costs time, seconds for the listing of a large container.
   server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
-    const_cast<httplib::Request&>(request).ranges.clear();
+    LeaveToTheRoutes(request);
     return httplib::Server::HandlerResponse::Unhandled;
   });
   const auto answer = [&site](const httplib::Request& request, httplib::Response& response) {

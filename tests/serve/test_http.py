@@ -216,6 +216,12 @@ def test_every_answer_carries_the_safety_headers(server):
             assert "script-src 'self'" in policy and "unsafe" not in policy and "default-src 'none'" in policy, policy
         else:
             assert policy == "default-src 'none'; sandbox", target
+    # Nothing is compressed, however a browser asks: over loopback that only
+    # costs time, seconds for a large listing.
+    for target in ("/", "/api/entries?c=0", "/api/text?c=0&e=1"):
+        answer = server.get(target, {"Accept-Encoding": "gzip, deflate, br"})
+        assert "Content-Encoding" not in answer.headers, target
+        assert int(answer.headers["Content-Length"]) == len(answer.body), target
     page = server.get("/")
     assert page.headers["Content-Type"] == "text/html; charset=utf-8"
     assert b"<script src=\"app.js\"" in page.body and b"<script>" not in page.body
