@@ -196,6 +196,16 @@ int main(int argc, char** argv) {
     containers.insert(containers.end(), more.begin(), more.end());
   WriteSeeds(folder / "fuzz_dft", containers);
   WriteSeeds(folder / "fuzz_library", containers);
+  // dft serve's routes: a format byte (0 detected, 1 arch01, 2 bndl, 3
+  // bank), a request line, a Range line and a Host line, then the container.
+  std::vector<std::string> requests;
+  const std::string asked[] = {"/api/raw?c=0&e=0\nbytes=2-\n\n", "/api/text?c=0&e=1&offset=2\n\n\n",
+                               "/api/select?c=0&include=**/*\nbytes=x\nlocalhost:8080\n"};
+  for (const std::string& seed : containers)
+    for (char format = 0; format < 4; ++format)
+      for (const std::string& request : asked)
+        requests.push_back(format + request + seed);
+  WriteSeeds(folder / "fuzz_serve", requests);
   // A template: a byte that says its format, then the container.
   std::vector<std::string> templates;
   for (const auto& [format, seeds] :

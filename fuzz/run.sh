@@ -23,7 +23,7 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(fuzz_extract_bundle_file fuzz_extract_sound_bank fuzz_extract_arch_file fuzz_inflate_chunk fuzz_inflate_differential
-    fuzz_dft fuzz_library fuzz_pack fuzz_pack_like)
+    fuzz_dft fuzz_library fuzz_pack fuzz_pack_like fuzz_serve)
 fi
 
 bash scripts/install-deps.sh fuzz
