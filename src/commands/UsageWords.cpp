@@ -11,8 +11,8 @@ namespace dft {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> Commands = {"list", "test", "cat", "extract", "pack"};
-constexpr std::string_view CommandList = "the commands are list, test, cat, extract and pack";
+constexpr std::array<std::string_view, 6> Commands = {"list", "test", "cat", "extract", "pack", "serve"};
+constexpr std::string_view CommandList = "the commands are list, test, cat, extract, pack and serve";
 
 // Letters A to Z in lower case: for the parser's names of arguments
 // (CONTAINER, ENTRY), and for a command typed in capitals.

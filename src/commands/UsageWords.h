@@ -14,7 +14,7 @@ namespace dft {
 // argument where the command belongs that names none is said to be no
 // command, with the nearest command, if one is near, and the list of them
 // ("lst: unknown command (did you mean list?); the commands are list, test,
-// cat, extract and pack"); whatever else the parser met is said in dft's words.
+// cat, extract, pack and serve"); whatever else the parser met is said in dft's words.
 std::string UsageErrorWords(const std::vector<std::string>& arguments, std::string_view parserMessage);
 
 } // namespace dft

@@ -14,7 +14,7 @@ namespace {
 using namespace testing_support;
 
 const std::string Arch = MakeArch(OneFolder("d", {StoredFile("x", "1"), StoredFile("y", "2"), StoredFile("z", "3")}));
-const std::string Commands = "the commands are list, test, cat, extract and pack";
+const std::string Commands = "the commands are list, test, cat, extract, pack and serve";
 
 TEST(DftMessages, UsageErrorsSayWhatIsWrongInDftsWords) {
   const std::pair<std::vector<std::string>, std::string> wrong[] = {

@@ -42,7 +42,7 @@ offers() {
 }
 
 #      what is offered                                                          the command line
-offers "--help --version cat extract list pack test"                           dft ""
+offers "--help --version cat extract list pack serve test"                     dft ""
 offers "extract"                                                                dft ex
 offers "--exclude --format --help --ignore-case --include --json --manifest --name --no-progress --progress --recursive" dft test --
 offers "--ignore-case --include"                                                dft cat --i
@@ -57,6 +57,8 @@ offers "sha1 sha256 sha512"                                                     
 offers "sub"                                                                    dft extract -o ""
 offers "--dereference"                                                          dft pack --de
 offers "--dry-run"                                                              dft pack --dr
+offers "--bind --format --help --open --port"                                   dft serve --
+offers ""                                                                       dft serve --port ""
 offers ""                                                                       dft extract --include ""
 offers "B.ARCH01 D.Bndl a.arch01 c.bndl notes.txt sub"                          dft test --json ""
 offers "-batch B.ARCH01 a.arch01 sub"                                           velkor ""
