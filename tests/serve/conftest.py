@@ -77,8 +77,14 @@ class Served:
         """The bytes answered to a request written by hand."""
         with socket.create_connection((self.host, self.port), timeout=30) as connection:
             connection.sendall(request)
+            # Up to the end of the headers, then as many bytes as they
+            # announce: the server may keep the connection open.
             answer = b""
-            while chunk := connection.recv(65536):
+            while b"\r\n\r\n" not in answer and (chunk := connection.recv(65536)):
+                answer += chunk
+            length = re.search(rb"\r\nContent-Length: (\d+)\r\n", answer)
+            end = answer.find(b"\r\n\r\n") + 4 + (int(length.group(1)) if length else 0)
+            while len(answer) < end and (chunk := connection.recv(65536)):
                 answer += chunk
             return answer
 
