@@ -21,6 +21,7 @@ Incoming IncomingOf(const httplib::Request& request) {
           .Host = request.get_header_value("Host"),
           .Origin = request.get_header_value("Origin"),
           .FetchSite = request.get_header_value("Sec-Fetch-Site"),
+          .FetchDest = request.get_header_value("Sec-Fetch-Dest"),
           .Range = request.get_header_value("Range")};
 }
 
@@ -81,6 +82,13 @@ void Serve(const ServeSettings& settings, const std::function<void(const std::st
   ServedContainers containers(settings.Containers, settings.Format);
   httplib::Server server;
   server.set_default_headers(SafetyHeaders());
+  // The library's own options would let another process listen at the same
+  // port (SO_REUSEPORT) and take requests meant for this one; only the
+  // port's reuse right after a server ended is wanted.
+  server.set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   const int port = settings.Port == 0 ? server.bind_to_any_port(settings.Address) : settings.Port;
   if (port < 0 || (settings.Port != 0 && !server.bind_to_port(settings.Address, settings.Port)))
     throw Error("io", "serve: cannot listen at " + settings.Address + " port " + std::to_string(settings.Port) +

@@ -58,12 +58,14 @@ Reply HexReply(ServedContainers& containers, const RequestTarget& target) {
   return JsonReply(JsonText({{"offset", offset}, {"next", NextOffset(page.More, offset + page.Bytes.size())}, {"hex", hex}}));
 }
 
-Reply ImageReply(ServedContainers& containers, const RequestTarget& target) {
+Reply ImageReply(ServedContainers& containers, const RequestTarget& target, const std::string& fetchDest) {
   ServedContainer& served = NamedContainer(containers, target);
   const Entry& entry = NamedEntry(served, target);
   Container& container = served.Opened();
   const std::optional<std::string> type = ImageType(ReadSlice(container, entry, 0, SniffedBytes).Bytes);
   if (!type) throw RequestRefused(415, "the entry is no image");
+  if (*type == "image/svg+xml" && !fetchDest.empty() && fetchDest != "image")
+    throw RequestRefused(403, "an SVG entry is served to the page's images only");
   return {.ContentType = *type, .Produce = [&container, &entry](const PieceSink& take) { container.ReadInPieces(entry, take); }};
 }
 

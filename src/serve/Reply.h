@@ -25,7 +25,8 @@ struct Incoming {
   std::string Method;
   std::string Target; // as on the request line, not yet decoded
   std::string Host, Origin, FetchSite;
-  std::string Range; // the Range header; empty when none
+  std::string FetchDest; // Sec-Fetch-Dest: what the browser will do with the answer, when it says
+  std::string Range;     // the Range header; empty when none
 };
 
 // The answer to a request. Its body is Body, or, when Produce is set, the

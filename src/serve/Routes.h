@@ -19,7 +19,9 @@ Reply EntryReply(ServedContainers& containers, const RequestTarget& target);
 // Previews.
 Reply TextReply(ServedContainers& containers, const RequestTarget& target);
 Reply HexReply(ServedContainers& containers, const RequestTarget& target);
-Reply ImageReply(ServedContainers& containers, const RequestTarget& target);
+// An SVG goes only where the browser says it shows an image (fetchDest
+// "image", or none said): opened as a page, it is refused.
+Reply ImageReply(ServedContainers& containers, const RequestTarget& target, const std::string& fetchDest);
 Reply WaveformReply(ServedContainers& containers, const RequestTarget& target);
 
 // Bytes: an entry's, whole or the range asked for, as a download or as a

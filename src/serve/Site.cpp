@@ -26,7 +26,7 @@ Reply Routed(ServedContainers& containers, const Incoming& request) {
       {"/api/entry", [&] { return EntryReply(containers, target); }},
       {"/api/text", [&] { return TextReply(containers, target); }},
       {"/api/hex", [&] { return HexReply(containers, target); }},
-      {"/api/image", [&] { return ImageReply(containers, target); }},
+      {"/api/image", [&] { return ImageReply(containers, target, request.FetchDest); }},
       {"/api/waveform", [&] { return WaveformReply(containers, target); }},
       {"/api/raw", [&] { return RawReply(containers, target, request.Range); }},
       {"/api/sound", [&] { return SoundReply(containers, target, request.Range); }},

@@ -52,8 +52,9 @@ class Answer:
 class Served:
     """A dft serve process and the requests put to it."""
 
-    def __init__(self, process: subprocess.Popen[bytes], url: str, folder: Path) -> None:
+    def __init__(self, process: subprocess.Popen[bytes], line: str, url: str, folder: Path) -> None:
         self.process = process
+        self.line = line  # what it printed first
         self.url = url
         self.folder = folder
         match = re.fullmatch(r"http://([^/]+):(\d+)/", url)
@@ -95,10 +96,11 @@ def dft_program() -> Path:
     return Path(_TOOLS) / "dft"
 
 
-def start_server(folder: Path, arguments: list[str]) -> Served:
+def start_server(folder: Path, arguments: list[str], environment: Optional[dict[str, str]] = None) -> Served:
     process = subprocess.Popen(
-        [str(dft_program()), "serve", "--port", "0", *arguments],
+        [str(dft_program()), "serve", *arguments],
         cwd=folder,
+        env=environment,
         stdin=subprocess.DEVNULL,
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
@@ -109,20 +111,22 @@ def start_server(folder: Path, arguments: list[str]) -> Served:
     if not match:
         process.kill()
         raise AssertionError(f"dft serve printed {line!r}, then {process.communicate()}")
-    return Served(process, match.group(1), folder)
+    return Served(process, line, match.group(1), folder)
 
 
 @pytest.fixture
 def serve(tmp_path: Path) -> Iterator:
     """serve({name: bytes}, *options) writes the files and serves them, in
-    the order given; every server ends with the test."""
+    the order given, at a free port unless the options name one; every
+    server ends with the test."""
     servers: list[Served] = []
 
-    def start(files: dict[str, bytes], *options: str) -> Served:
+    def start(files: dict[str, bytes], *options: str, environment: Optional[dict[str, str]] = None) -> Served:
         for name, data in files.items():
             (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
             (tmp_path / name).write_bytes(data)
-        servers.append(start_server(tmp_path, [*options, *files]))
+        port = [] if "--port" in options else ["--port", "0"]
+        servers.append(start_server(tmp_path, [*port, *options, *files], environment))
         return servers[-1]
 
     yield start
@@ -132,4 +136,4 @@ def serve(tmp_path: Path) -> Iterator:
 
 
 def dft_run(folder: Path, *arguments: str) -> subprocess.CompletedProcess[bytes]:
-    return subprocess.run([str(dft_program()), *arguments], cwd=folder, capture_output=True, stdin=subprocess.DEVNULL)
+    return subprocess.run([str(dft_program()), *arguments], cwd=folder, capture_output=True, stdin=subprocess.DEVNULL, timeout=60)

@@ -6,7 +6,9 @@ from __future__ import annotations
 
 import io
 import json
+import os
 import subprocess
+import time
 import zipfile
 
 import pytest
@@ -242,9 +244,14 @@ def test_a_hostile_html_entry_never_becomes_a_page(server):
     # An SVG is served as an image, under a policy that lets nothing run.
     svg = index_of(server, BUNDLE, "art/icon.svg")
     assert server.get(f"/api/entry?c={BUNDLE}&e={svg}").json()["image"] == "image/svg+xml"
-    image = server.get(f"/api/image?c={BUNDLE}&e={svg}")
+    image = server.get(f"/api/image?c={BUNDLE}&e={svg}", {"Sec-Fetch-Dest": "image"})
     assert (image.headers["Content-Type"], image.body) == ("image/svg+xml", c.HOSTILE_SVG)
     assert image.headers["Content-Security-Policy"] == "default-src 'none'; sandbox"
+    # Opened as a page of its own, it is not served at all.
+    for destination in ("document", "iframe", "object", "embed"):
+        assert server.get(f"/api/image?c={BUNDLE}&e={svg}", {"Sec-Fetch-Dest": destination}).status == 403, destination
+    logo = index_of(server, BUNDLE, "art/logo.png")
+    assert server.get(f"/api/image?c={BUNDLE}&e={logo}", {"Sec-Fetch-Dest": "document"}).status == 200
 
 
 def test_a_name_never_reaches_a_header_unescaped(server):
@@ -375,3 +382,36 @@ def test_a_folder_stands_for_the_containers_below_it(serve):
     unreadable = server.get("/api/containers").json()[2]
     assert unreadable["path"] == "mods/readme" and "cannot tell the format" in unreadable["error"]
     assert server.get("/api/entries?c=2").status == 500
+
+
+def test_the_command_says_where_it_listens_and_who_reaches_it(serve, tmp_path):
+    server = serve(c.FILES)
+    assert server.line == f"dft serve: 3 containers at http://127.0.0.1:{server.port}/ (reached from this machine only); Ctrl-C ends it\n"
+    # --open hands the address to the desktop's opener, here one that notes it.
+    opener = tmp_path / "bin" / "xdg-open"
+    opener.parent.mkdir()
+    opener.write_text(f"#!/bin/sh\necho \"$1\" > {tmp_path / 'opened'}\n")
+    opener.chmod(0o755)
+    environment = dict(os.environ, PATH=f"{opener.parent}:{os.environ['PATH']}")
+    opened = serve({"one.bndl": c.bundle()}, "--open", environment=environment)
+    assert opened.line.startswith("dft serve: 1 container at http://127.0.0.1:")
+    for _ in range(100):
+        if (tmp_path / "opened").exists() and (tmp_path / "opened").read_text():
+            break
+        time.sleep(0.05)
+    assert (tmp_path / "opened").read_text() == opened.url + "\n"
+    # Another address is said to reach other machines; its own Host is taken.
+    everywhere = serve({"two.bndl": c.bundle()}, "--bind", "0.0.0.0")
+    assert everywhere.line.startswith("dft serve: 1 container at http://127.0.0.1:") and "(reached from other machines too)" in everywhere.line
+    assert everywhere.get("/api/containers", {"Host": f"192.0.2.7:{everywhere.port}"}).status == 200
+    assert everywhere.get("/api/containers", {"Host": f"evil.example:{everywhere.port}"}).status == 403
+
+
+def test_a_port_taken_or_nothing_to_serve_ends_the_command(serve, tmp_path):
+    server = serve(c.FILES)
+    taken = dft_run(tmp_path, "serve", "--port", str(server.port), "ui.bndl")
+    assert (taken.returncode, taken.stdout) == (2, b"")
+    assert taken.stderr == f"dft: serve: cannot listen at 127.0.0.1 port {server.port}: the address is not this machine's, or the port is taken\n".encode()
+    (tmp_path / "empty").mkdir()
+    nothing = dft_run(tmp_path, "serve", "empty")
+    assert (nothing.returncode, nothing.stdout, nothing.stderr) == (1, b"", b"dft: empty: no container below it\n")
