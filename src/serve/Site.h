@@ -7,7 +7,7 @@
 namespace dft {
 
 // Every route of the server, over the containers it was given:
-//   /, /app.js, /style.css              the page
+//   /, /app.js, /style.css, /favicon.svg  the page
 //   /api/containers                     the containers, with their formats and sizes
 //   /api/entries?c=C                    container C's entries: paths, kinds, sizes, the problems its layout shows
 //   /api/select?c=C&include=P&exclude=P&icase=1   the entries the patterns take, as extract takes them

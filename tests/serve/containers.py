@@ -80,11 +80,13 @@ def archive() -> bytes:
     )
 
 
-SOUND_FORMATS = [(8, 1), (16, 2), (24, 1), (32, 3)]
+# (bits, channels, frames): the 24-bit sound of 9-byte frames spans several
+# of the pieces the library reads, so that frames are cut between them.
+SOUND_FORMATS = [(8, 1, 4000), (16, 2, 4000), (24, 3, 40000), (32, 3, 4000)]
 
 
 def bank() -> bytes:
-    return w.make_bank([sound(bits, channels) for bits, channels in SOUND_FORMATS])
+    return w.make_bank([sound(bits, channels, frames) for bits, channels, frames in SOUND_FORMATS])
 
 
 FILES = {"ui.bndl": bundle(), "game.arch01": archive(), "voices.dat": bank()}

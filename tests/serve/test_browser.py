@@ -159,6 +159,10 @@ def test_the_page_shows_the_tree_and_each_kind_of_preview(serve, browser, shot):
     wait_for(browser, lambda: browser.execute_script(duration) == 0.5, "the player's duration again")
     shot("8-overview")
 
+    # The page keeps to its own policy: nothing it does is blocked, nothing fails.
+    problems = [entry["message"] for entry in browser.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
+    assert problems == [], problems
+
 
 def test_the_filter_takes_what_extract_takes_and_the_page_fits_a_narrow_window(serve, browser, shot):
     server = serve(c.FILES)

@@ -4,6 +4,7 @@ safety headers, requests from elsewhere and hostile names and entries."""
 
 from __future__ import annotations
 
+import http.client
 import io
 import json
 import os
@@ -331,24 +332,57 @@ def test_images_are_served_as_what_their_bytes_begin_as(server):
     assert server.get(f"/api/entry?c={BUNDLE}&e={index_of(server, BUNDLE, 'data/table.bin')}").json()["preview"] == "hex"
 
 
+def expected_lanes(data: bytes, bits: int, channels: int, points: int) -> list[list[float]]:
+    """Each channel's lowest and highest sample of each stretch of frames,
+    scaled to -1..1 and rounded to 4 places, frame f in stretch f * points // frames."""
+    width = bits // 8
+    frames = len(data) // (width * channels)
+    lanes: list[list[float]] = [[] for _ in range(channels)]
+    for channel in range(channels):
+        stretches: dict[int, list[float]] = {}
+        for frame in range(frames):
+            at = (frame * channels + channel) * width
+            raw = data[at : at + width]
+            value = (raw[0] - 128) / 128 if bits == 8 else int.from_bytes(raw, "little", signed=True) / (1 << (bits - 1))
+            stretches.setdefault(frame * points // frames, []).append(value)
+        for point in range(points):
+            lanes[channel] += [round(min(stretches[point]), 4), round(max(stretches[point]), 4)]
+    return lanes
+
+
 def test_waveforms_of_each_sample_width_and_channel_count(server):
-    for index, (bits, channels) in enumerate(c.SOUND_FORMATS):
+    for index, (bits, channels, frames) in enumerate(c.SOUND_FORMATS):
+        data = c.samples(bits, channels, frames)
         facts = server.get(f"/api/entry?c={BANK}&e={index}").json()
         assert facts["preview"] == "sound"
         assert facts["sound"] == {"formatTag": 1, "channels": channels, "sampleRate": 8000, "bitsPerSample": bits,
-                                  "dataSize": 4000 * channels * bits // 8, "duration": 0.5}
+                                  "dataSize": len(data), "duration": frames / 8000}
         wave = server.get(f"/api/waveform?c={BANK}&e={index}&points=50").json()
-        assert wave["points"] == 50 and len(wave["lanes"]) == channels
-        for channel, (lane, peak) in enumerate(zip(wave["lanes"], wave["peaks"])):
-            level = (channel + 1) / (channels + 1)
-            assert len(lane) == 100
-            assert peak == pytest.approx(level, abs=0.02), (bits, channel)
-            assert max(lane) == pytest.approx(level, abs=0.02) and min(lane) == pytest.approx(-level, abs=0.02)
+        assert wave["points"] == 50
+        expected = expected_lanes(data, bits, channels, 50)
+        assert len(wave["lanes"]) == channels
+        for lane, want in zip(wave["lanes"], expected):
+            assert lane == pytest.approx(want, abs=1e-4), (bits, channels)
+        for channel, peak in enumerate(wave["peaks"]):
+            assert peak == pytest.approx((channel + 1) / (channels + 1), abs=0.02), (bits, channel)
         # However many points are asked for, there are at most as many as frames.
-        assert server.get(f"/api/waveform?c={BANK}&e={index}&points=1000000").json()["points"] == 4000
+        assert server.get(f"/api/waveform?c={BANK}&e={index}&points=1000000").json()["points"] == min(frames, 65536 // channels)
         sound = server.get(f"/api/sound?c={BANK}&e={index}", {"Range": "bytes=0-43"})
         assert (sound.status, sound.headers["Content-Type"]) == (206, "audio/wav")
-        assert sound.body == w.wave_header(c.sound(bits, channels).format, 4000 * channels * bits // 8)
+        assert sound.body == w.wave_header(c.sound(bits, channels, frames).format, len(data))
+
+
+def test_a_waveform_is_refused_for_sounds_it_cannot_read(serve):
+    odd = [w.SoundFormat(format_tag=2, channels=1, sample_rate=8000, byte_rate=4000, block_align=1, bits_per_sample=4),
+           w.SoundFormat(format_tag=1, channels=1, sample_rate=8000, byte_rate=12000, block_align=2, bits_per_sample=12),
+           w.SoundFormat(format_tag=1, channels=0, sample_rate=8000, byte_rate=8000, block_align=1, bits_per_sample=8)]
+    server = serve({"odd.dat": w.make_bank([w.Sound(b"s" * 100, form) for form in odd])})
+    for index in range(len(odd)):
+        answer = server.get(f"/api/waveform?c=0&e={index}")
+        assert answer.status == 415, (index, answer.body)
+        assert answer.body == b"a waveform is drawn for PCM sounds of 8, 16, 24 or 32 bits only\n"
+        # It still plays as the bytes miskan writes.
+        assert server.get(f"/api/sound?c=0&e={index}").status == 200
 
 
 def test_a_selection_downloads_as_a_zip_of_what_extraction_writes(server, tmp_path):
@@ -366,6 +400,19 @@ def test_a_selection_downloads_as_a_zip_of_what_extraction_writes(server, tmp_pa
     unpacked = subprocess.run(["unzip", "-q", "-d", str(tmp_path / "out"), str(tmp_path / "sel.zip")], capture_output=True)
     assert unpacked.returncode == 0, unpacked.stderr
     assert (tmp_path / "out/game/levels.txt").read_bytes() == archive.read("game/levels.txt")
+
+
+def test_a_zip_is_refused_where_it_would_need_zip64_and_is_empty_when_nothing_is_taken(serve):
+    many = [(f"n/{index:05d}", b"") for index in range(65535)]
+    server = serve({"many.bndl": w.make_bundle(many), "few.bndl": w.make_bundle(many[:3])})
+    refused = server.get("/api/zip?c=0")
+    assert refused.status == 413
+    assert refused.body.startswith(b"the selection is too large for a zip file without ZIP64")
+    # One entry fewer fits (the last member is kept for DAMAGED.txt).
+    fits = server.get("/api/zip?c=0&exclude=n/00000&exclude=n/00001")
+    assert fits.status == 200 and len(zipfile.ZipFile(io.BytesIO(fits.body)).namelist()) == 65533
+    empty = server.get("/api/zip?c=1&include=nothing")
+    assert (empty.status, zipfile.ZipFile(io.BytesIO(empty.body)).namelist()) == (200, [])
 
 
 def test_a_selection_filter_takes_what_extract_takes(server):
@@ -405,6 +452,14 @@ def test_the_command_says_where_it_listens_and_who_reaches_it(serve, tmp_path):
     assert everywhere.line.startswith("dft serve: 1 container at http://127.0.0.1:") and "(reached from other machines too)" in everywhere.line
     assert everywhere.get("/api/containers", {"Host": f"192.0.2.7:{everywhere.port}"}).status == 200
     assert everywhere.get("/api/containers", {"Host": f"evil.example:{everywhere.port}"}).status == 403
+    # An IPv6 loopback address, in brackets, and localhost.
+    six = serve({"three.bndl": c.bundle()}, "--bind", "::1")
+    assert six.line.startswith("dft serve: 1 container at http://[::1]:") and "(reached from this machine only)" in six.line
+    for host in (f"[::1]:{six.port}", f"localhost:{six.port}"):
+        connection = http.client.HTTPConnection("::1", six.port, timeout=30)
+        connection.request("GET", "/api/containers", headers={"Host": host})
+        assert connection.getresponse().status == 200, host
+        connection.close()
 
 
 def test_a_port_taken_or_nothing_to_serve_ends_the_command(serve, tmp_path):
