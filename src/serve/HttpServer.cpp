@@ -112,7 +112,7 @@ void Serve(const ServeSettings& settings, const std::function<void(const std::st
       httplib::Server::HandlerWithResponse([&answer](const httplib::Request& request, httplib::Response& response) {
         if (!response.body.empty() || response.content_length_ > 0) return httplib::Server::HandlerResponse::Unhandled;
         if (response.status == 416) {
-          const_cast<httplib::Request&>(request).ranges.clear();
+          LeaveToTheRoutes(request);
           answer(request, response);
           return httplib::Server::HandlerResponse::Handled;
         }
