@@ -151,6 +151,7 @@ def test_the_page_shows_the_tree_and_each_kind_of_preview(serve, browser, shot):
     assert not item(browser, "game/notes.txt").find_elements(By.CSS_SELECTOR, ".mark")
     broken.click()
     wait_for(browser, lambda: "damaged compressed chunk 0" in browser.find_element(By.ID, "problems").text, "the problem")
+    assert browser.find_element(By.ID, "download").text == "Download what extraction writes (damaged)"
     shot("5-damaged")
 
     # All of it at once: the screenshot the README shows.

@@ -391,6 +391,9 @@ function showProblems(container, entry) {
   for (const problem of problemsOf(container, entry))
     list.append(element("li", {class: `problem ${problem.level}`}, markElement(problem.level, problem.code), ` ${problem.message}`));
   if (!container.verdicts.has(entry.i) && !(entry.x || []).length) list.append(element("li", {class: "clean", text: "no problem found so far"}));
+  // A damaged entry downloads as extraction writes it: what was read before the damage.
+  const download = document.getElementById("download");
+  if (download && worstLevel(problemsOf(container, entry)) === "damaged") download.textContent = "Download what extraction writes (damaged)";
 }
 
 async function choose(item) {
@@ -416,7 +419,7 @@ async function choose(item) {
   fact("kind", `${facts.k}, #${facts.i}`);
   fact("size", facts.s === null ? "not told" : `${facts.s} bytes (${humanSize(facts.s)})`);
   fact("packed", facts.z === null ? "not told" : `${facts.z} bytes`);
-  const download = element("a", {class: "button", href: `/api/raw?${query}`, text: "Download", download: ""});
+  const download = element("a", {id: "download", class: "button", href: `/api/raw?${query}`, text: "Download", download: ""});
   const body = element("div", {id: "preview-body"});
   previewElement.replaceChildren(heading, dl, element("ul", {id: "problems", class: "problems"}), download, body);
   showProblems(container, entry);
