@@ -218,6 +218,7 @@ TEST(DftCommandLine, HelpAndVersionEndWithZero) {
       {{"test", "-h", "a.arch01"}, "Usage: dft test [OPTIONS] CONTAINER..."},
       {{"cat", "--help"}, "Usage: dft cat [OPTIONS] CONTAINER [ENTRY...]"},
       {{"extract", "--help"}, "Usage: dft extract [OPTIONS] CONTAINER..."},
+      {{"serve", "--help"}, "Usage: dft serve [OPTIONS] CONTAINER..."},
   };
   for (const auto& [arguments, usage] : asked) {
     const auto result = RunOnFiles("dft", {}, arguments);
