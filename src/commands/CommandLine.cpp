@@ -24,7 +24,7 @@ constexpr std::string_view Usage =
     "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...\n"
     "                [--dereference] [--dry-run] [--json] [-v] SOURCE OUT\n"
     "       dft pack --like TEMPLATE [--keep-missing] [--convert] [pack's other options] SOURCE OUT\n"
-    "       dft serve [--port N] [--bind ADDRESS] [--open] [--format arch01|bndl|bank] CONTAINER_OR_FOLDER...\n"
+    "       dft serve [--port N] [--bind ADDRESS] [--open] [--name PATTERN]... [--format arch01|bndl|bank] CONTAINER_OR_FOLDER...\n"
     "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]\n"
     "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs\n"
     "       dft --help | dft COMMAND --help | dft --version\n";
@@ -178,6 +178,8 @@ CLI::App* AddServeCommand(CLI::App& app, Fields& fields) {
   serve->add_option("--bind", fields.BindAddress, "Listen at this address (default 127.0.0.1: this machine only)")
       ->type_name("ADDRESS");
   serve->add_flag("--open", fields.OpenBrowser, "Open the page in the browser");
+  AddPatternOption(*serve, "--name", fields.Names,
+                   "Below a folder, take the files whose name matches instead of those of a format's extension; may repeat");
   AddFormatOption(*serve, fields);
   serve->add_option("CONTAINER", fields.Containers, "A container, or a folder: the containers below it")
       ->required()

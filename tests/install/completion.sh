@@ -57,7 +57,7 @@ offers "sha1 sha256 sha512"                                                     
 offers "sub"                                                                    dft extract -o ""
 offers "--dereference"                                                          dft pack --de
 offers "--dry-run"                                                              dft pack --dr
-offers "--bind --format --help --open --port"                                   dft serve --
+offers "--bind --format --help --name --open --port"                            dft serve --
 offers ""                                                                       dft serve --port ""
 offers ""                                                                       dft extract --include ""
 offers "B.ARCH01 D.Bndl a.arch01 c.bndl notes.txt sub"                          dft test --json ""

@@ -425,6 +425,11 @@ def test_a_folder_stands_for_the_containers_below_it(serve):
     server = serve({"mods/a/ui.bndl": c.bundle(), "mods/b/game.arch01": c.archive(), "mods/readme": b"not a container"})
     folder = serve({}, "mods")
     assert [entry["path"] for entry in folder.get("/api/containers").json()] == ["mods/a/ui.bndl", "mods/b/game.arch01"]
+    # With --name, the files whose name matches, banks among them.
+    (folder.folder / "mods/c").mkdir()
+    (folder.folder / "mods/c/voices.dat").write_bytes(c.bank())
+    named = serve({}, "--name", "*.dat", "--name", "*.arch01", "mods")
+    assert [entry["path"] for entry in named.get("/api/containers").json()] == ["mods/b/game.arch01", "mods/c/voices.dat"]
     # A file given that is no container is listed with what is wrong with it.
     unreadable = server.get("/api/containers").json()[2]
     assert unreadable["path"] == "mods/readme" and "cannot tell the format" in unreadable["error"]
