@@ -24,7 +24,8 @@ constexpr std::string_view Usage =
     "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...\n"
     "                [--dereference] [--dry-run] [--json] [-v] SOURCE OUT\n"
     "       dft pack --like TEMPLATE [--keep-missing] [--convert] [pack's other options] SOURCE OUT\n"
-    "       dft serve [--port N] [--bind ADDRESS] [--open] [--name PATTERN]... [--format arch01|bndl|bank] CONTAINER_OR_FOLDER...\n"
+    "       dft serve [--port N] [--bind ADDRESS] [--open] [--name PATTERN]...\n"
+    "                 [--format arch01|bndl|bank] CONTAINER_OR_FOLDER...\n"
     "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]\n"
     "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs\n"
     "       dft --help | dft COMMAND --help | dft --version\n";

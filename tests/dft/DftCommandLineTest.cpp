@@ -144,7 +144,8 @@ TEST(DftCommandLine, UsageErrorsEndWithTwo) {
       "       dft pack --format arch01|bndl|bank [--chunk-size BYTES] [--level LEVEL] [--store PATTERN]...",
       "                [--dereference] [--dry-run] [--json] [-v] SOURCE OUT",
       "       dft pack --like TEMPLATE [--keep-missing] [--convert] [pack's other options] SOURCE OUT",
-      "       dft serve [--port N] [--bind ADDRESS] [--open] [--name PATTERN]... [--format arch01|bndl|bank] CONTAINER_OR_FOLDER...",
+      "       dft serve [--port N] [--bind ADDRESS] [--open] [--name PATTERN]...",
+      "                 [--format arch01|bndl|bank] CONTAINER_OR_FOLDER...",
       "       list, test, cat, extract: [--include PATTERN]... [--exclude PATTERN]... [--ignore-case]",
       "       list, test, extract: [-r [--name PATTERN]...] with folders among the CONTAINERs",
       "       dft --help | dft COMMAND --help | dft --version"};
