@@ -4,6 +4,7 @@ folder drawn (with one container, the page opens it by itself), the median
 of RUNS loads. Usage: python3 bench/serve/tree_in_browser.py URL RUNS"""
 
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -15,13 +16,13 @@ from selenium.webdriver.common.by import By
 
 url, runs = sys.argv[1], int(sys.argv[2])
 options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
+options.binary_location = shutil.which("chromium")
 for argument in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", f"--user-data-dir={tempfile.mkdtemp()}"):
     options.add_argument(argument)
 if os.geteuid() == 0:
     options.add_argument("--no-sandbox")
-browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+browser = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
 shown = []
 for _ in range(runs):
     browser.get(url)
