@@ -1,10 +1,12 @@
 #include "library/ContainerFile.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "dft/Error.h"
 #include "failures/UnreadableContainer.h"
+#include "library/FlushStarter.h"
 #include "library/OutputTree.h"
 #include "library/RaisedErrors.h"
 #include "platform/Files.h"
@@ -26,13 +28,15 @@ constexpr std::size_t LargeWrite = std::size_t{64} << 10;
 // end waits only for the last of them: 1 GiB written took 0.80 s to sync
 // at the end, most of which the writing now hides.
 constexpr std::uint64_t FlushStartedEvery = std::uint64_t{2} << 20;
+// A stretch the system copies is copied this much at a time.
+constexpr std::uint64_t CopiedPiece = std::uint64_t{8} << 20;
 
 // The container's file while it is written, telling its own failures from
 // those of the sources read meanwhile.
 class TemporaryContainer final : public ContainerOutput {
 public:
   TemporaryContainer(platform::OutputFile file, const std::function<void(std::uint64_t)>& progress)
-      : file_(std::move(file)), progress_(progress) {
+      : file_(std::move(file)), progress_(progress), flushes_([this] { file_.StartFlush(); }) {
     gathered_.reserve(GatheredWrites);
   }
 
@@ -54,18 +58,25 @@ public:
   void CopyStretch(const EntryToWrite& stretch) override {
     WriteGathered();
     platform::BinaryFile source = NamingTheFile(stretch.Path, [&] { return platform::BinaryFile::OpenForReading(stretch.Path); });
-    std::uint64_t copied = 0;
-    try {
-      copied = file_.CopyRangeFrom(source, stretch.Offset, stretch.Size);
-    } catch (const EUnreadableContainer& failure) {
-      throw EUnreadableContainer(failure.Code(), stretch.Path + ": " + failure.Message());
+    // A piece at a time, so that the sync of what was copied starts while
+    // the rest is copied.
+    for (std::uint64_t done = 0; done < stretch.Size;) {
+      const std::uint64_t piece = std::min(stretch.Size - done, CopiedPiece);
+      std::uint64_t copied = 0;
+      try {
+        copied = file_.CopyRangeFrom(source, stretch.Offset + done, piece);
+      } catch (const EUnreadableContainer& failure) {
+        throw EUnreadableContainer(failure.Code(), stretch.Path + ": " + failure.Message());
+      }
+      if (copied != piece)
+        throw EUnreadableContainer("changed", stretch.Path + ": it ends before the bytes to copy, changed while it was read");
+      done += copied;
+      Written(copied);
     }
-    if (copied != stretch.Size)
-      throw EUnreadableContainer("changed", stretch.Path + ": it ends before the bytes to copy, changed while it was read");
-    Written(copied);
   }
   void Flush() {
     WriteGathered();
+    flushes_.Stop();
     file_.Flush();
   }
   void Commit() { file_.Commit(); }
@@ -83,7 +94,7 @@ private:
     if (progress_) progress_(written_);
     unflushed_ += count;
     if (unflushed_ < FlushStartedEvery) return;
-    file_.StartFlush();
+    flushes_.Ask();
     unflushed_ = 0;
   }
 
@@ -92,6 +103,8 @@ private:
   const std::function<void(std::uint64_t)>& progress_;
   std::uint64_t written_ = 0;
   std::uint64_t unflushed_ = 0; // written since the last flush was started
+  // Last, so that it stops before the file is closed.
+  FlushStarter flushes_;
 };
 
 } // namespace

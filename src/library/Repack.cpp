@@ -1,13 +1,16 @@
 #include "dft/Repack.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "audio/SoundConversion.h"
 #include "dft/Container.h"
 #include "dft/Error.h"
+#include "formats/OnThreads.h"
 #include "formats/RepackInput.h"
 #include "library/ContainerFile.h"
 #include "library/FormatTable.h"
@@ -36,7 +39,7 @@ class FileComparison {
 public:
   explicit FileComparison(const std::string& path)
       : path_(path), file_(NamingTheFile(path, [&] { return platform::BinaryFile::OpenForReading(path); })),
-        unread_(NamingTheFile(path, [&] { return file_.CurrentSize(); })) {}
+        size_(NamingTheFile(path, [&] { return file_.CurrentSize(); })), unread_(size_) {}
 
   void Take(std::span<const char> piece) {
     while (same_ && !piece.empty()) {
@@ -54,23 +57,71 @@ public:
   }
 
   bool Same() const { return same_ && unread_ == 0; }
+  std::uint64_t FileSize() const { return size_; }
 
 private:
   const std::string& path_;
   platform::BinaryFile file_;
+  std::uint64_t size_;
   std::uint64_t unread_;
   std::vector<char> read_;
   bool same_ = true;
 };
 
+// The size of what extraction writes for the entry, where its layout tells
+// it for certain: an intact stored entry's, a bundle entry's or a sound's.
+// A chunked entry's chunks may inflate to other sizes than they declare, and
+// a damaged entry's recovered bytes are known only once read.
+std::optional<std::uint64_t> CertainExtractedSize(const Entry& entry) {
+  if (!entry.Problems.empty() || entry.Kind == EntryKind::Chunked || entry.Kind == EntryKind::Skipped) return std::nullopt;
+  return entry.Size;
+}
+
 // Whether the file holds what extraction writes for the entry: a damaged
-// entry's recovered bytes, and nothing for one that is not read.
+// entry's recovered bytes, and nothing for one that is not read. A file
+// whose size is not the entry's certain size differs without a read.
 bool HoldsExtracted(Container& like, const Entry& entry, const std::string& file) {
   return AsErrors([&] {
     FileComparison comparison(file);
+    if (const auto size = CertainExtractedSize(entry); size && *size != comparison.FileSize()) return false;
     like.ReadInPieces(entry, [&](std::span<const char> piece) { comparison.Take(piece); });
     return comparison.Same();
   });
+}
+
+// A file of the folder to compare with the template entry of its path.
+struct Comparison {
+  const Entry* TemplateEntry;
+  const std::string* File;
+};
+
+// Whether each file holds what extraction writes for its entry, compared on
+// every core the process may use: most entries are a chunk or two, inflated
+// one at a time by the thread that reads them, so a tree of many files is
+// compared as fast as several threads inflate. Raises the failure of the
+// first comparison in order that failed, as comparing them one by one
+// would: comparisons are claimed in order and each claimed one is finished,
+// so every one before a failure has run.
+std::vector<char> CompareAll(Container& like, std::span<const Comparison> comparisons) {
+  std::vector<char> same(comparisons.size(), 0);
+  std::vector<std::exception_ptr> failures(comparisons.size());
+  std::atomic<std::size_t> next = 0;
+  std::atomic<bool> failed = false;
+  RunOnThreads(platform::ThreadsFor(platform::ReadProcessorFacts()), comparisons.size(), [&] {
+    while (!failed) {
+      const std::size_t index = next++;
+      if (index >= comparisons.size()) return;
+      try {
+        same[index] = HoldsExtracted(like, *comparisons[index].TemplateEntry, *comparisons[index].File) ? 1 : 0;
+      } catch (...) {
+        failures[index] = std::current_exception();
+        failed = true;
+      }
+    }
+  });
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  return same;
 }
 
 } // namespace
@@ -99,6 +150,8 @@ std::vector<RepackItem> PlanRepack(Container& like, std::span<const TreeFile> fi
     fileOfPath.emplace(file.Path, &file);
 
   std::vector<RepackItem> plan;
+  std::vector<Comparison> comparisons;
+  std::vector<std::size_t> compared; // the plan's item of each comparison
   std::unordered_set<std::string_view> matched;
   for (const Entry& entry : entries) {
     RepackItem item{.Step = RepackStep::Keep, .TemplateIndex = entry.Index, .Label = EntryLabel(entry)};
@@ -107,7 +160,8 @@ std::vector<RepackItem> PlanRepack(Container& like, std::span<const TreeFile> fi
       if (file != fileOfPath.end()) {
         matched.insert(file->first);
         item.File = file->second->File;
-        item.Step = HoldsExtracted(like, entry, item.File) ? RepackStep::Copy : RepackStep::Pack;
+        comparisons.push_back({.TemplateEntry = &entry, .File = &file->second->File});
+        compared.push_back(plan.size());
       } else if (!keepMissing && entry.Problems.empty()) {
         // An entry that is not read has no file to miss.
         item.Step = RepackStep::Drop;
@@ -115,6 +169,9 @@ std::vector<RepackItem> PlanRepack(Container& like, std::span<const TreeFile> fi
     }
     plan.push_back(std::move(item));
   }
+  const std::vector<char> same = CompareAll(like, comparisons);
+  for (std::size_t index = 0; index < compared.size(); ++index)
+    plan[compared[index]].Step = same[index] ? RepackStep::Copy : RepackStep::Pack;
   for (const TreeFile& file : files)
     if (!matched.contains(file.Path)) plan.push_back({.Step = RepackStep::Add, .Label = file.Path, .File = file.File});
   return plan;

@@ -29,7 +29,11 @@ std::uint64_t CopyRangeByReading(BinaryFile& source, BinaryFile& target, std::ui
     source.SetPosition(static_cast<std::int32_t>(offset));
     return std::min(count, source.Remaining());
   });
-  ByteBuffer buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(held, 1, CopyBufferCapacity)));
+  // One buffer for every copy a thread makes: a container copied in many
+  // stretches would otherwise have the pages of a fresh one brought in for
+  // each.
+  thread_local ByteBuffer buffer(1);
+  buffer.Reserve(static_cast<std::size_t>(std::clamp<std::uint64_t>(held, 1, CopyBufferCapacity)));
   std::uint64_t unread = held;
   while (unread > 0) {
     const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(unread, CopyBufferCapacity));

@@ -233,27 +233,15 @@ void BinaryFile::Write(std::span<const char> bytes) {
   }
 }
 
+// Read and written a MiB at a time rather than with copy_file_range: on
+// ext4 that writes the new file through a pipe, 64 KiB at a time, so that a
+// copy to a place not on a multiple of 64 KiB (the data behind an entry
+// that changed size) fills the page cache a small folio at a time. 109 MiB
+// copied from one such place to another took 0.046 to 0.060 s that way,
+// 0.035 to 0.036 s read and written, and 0.031 to 0.040 s either way from
+// the start of one file to the start of another.
 std::uint64_t BinaryFile::CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
-#ifdef __linux__
-  constexpr std::uint64_t CopyPieceCap = std::uint64_t{1} << 28;
-  auto from = static_cast<loff_t>(offset);
-  std::uint64_t copied = 0;
-  while (copied < count) {
-    const ssize_t moved = ::copy_file_range(source.handle_, &from, handle_, nullptr, std::min(count - copied, CopyPieceCap), 0);
-    if (moved < 0 && errno == EINTR) continue;
-    // No room: this file's failure.
-    if (moved < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) RaiseFromErrno();
-    // Files the system cannot copy between, a system without the call, or a
-    // failure of either file: the rest by reading and writing, which tells
-    // which one fails.
-    if (moved < 0) return copied + CopyRangeByReading(source, *this, static_cast<std::uint64_t>(from), count - copied);
-    if (moved == 0) break;
-    copied += static_cast<std::uint64_t>(moved);
-  }
-  return copied;
-#else
   return CopyRangeByReading(source, *this, offset, count);
-#endif
 }
 
 void BinaryFile::SetPosition(std::int32_t position) {
