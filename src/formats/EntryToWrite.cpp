@@ -40,7 +40,7 @@ void SourceBytes::CopyTo(const platform::PieceSink& take) {
     // buffer set aside and given back for each costs more than their bytes.
     thread_local platform::ByteBuffer buffer(InitialBufferCapacity);
     platform::ReadInPieces(*file_, buffer, size_, take);
-    if (entry_.Source == EntryToWrite::From::File && file_->SizeAsLastRead() != size_) RaiseSizeChanged(entry_.Path);
+    if (entry_.Source == EntryToWrite::From::File && !file_->EndsAt(size_)) RaiseSizeChanged(entry_.Path);
   });
 }
 
@@ -78,8 +78,11 @@ void RequireNameHeld(const std::string& name, std::string_view format) {
   }
 }
 
-void RequireBelow2GiB(std::uint64_t position) {
-  if (position > INT32_MAX) throw EUnreadableContainer("usage", "the container would reach 2 GiB, beyond its format's positions");
+void RequireBelow2GiB(std::uint64_t position, const EntryToWrite* writing) {
+  if (position <= INT32_MAX) return;
+  const std::string why = "the container would reach 2 GiB, beyond its format's positions";
+  const std::string name = !writing ? "" : writing->Source == EntryToWrite::From::Bytes ? writing->Name : writing->Path;
+  throw EUnreadableContainer("usage", name.empty() ? why : name + ": " + why);
 }
 
 } // namespace dft

@@ -96,7 +96,8 @@ public:
 void RequireNameHeld(const std::string& name, std::string_view format);
 
 // The positions of a container this library writes are signed 32-bit
-// numbers: raised as UsageError beyond them.
-void RequireBelow2GiB(std::uint64_t position);
+// numbers: raised as UsageError beyond them, naming the entry being written
+// where one is given (its file, or its name for bytes held).
+void RequireBelow2GiB(std::uint64_t position, const EntryToWrite* writing = nullptr);
 
 } // namespace dft

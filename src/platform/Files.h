@@ -118,10 +118,12 @@ public:
   // The file's size as the system tells it now: also a size that another
   // process changed since the open.
   std::uint64_t CurrentSize() const;
-  // The file's size as the last read met its end, with no system call: a
-  // read that asked for more than was left saw where the file ended. Where
-  // the last read did not meet the end, CurrentSize().
-  std::uint64_t SizeAsLastRead() const;
+  // Whether the file's bytes end at position: as the last read met the end,
+  // with no system call (a read that asked for more than was left saw where
+  // the file ended), or else as CurrentSize() and a read of a byte there
+  // tell. A file that the system gives a size its bytes do not have, as it
+  // gives those of /proc a size of 0, is told apart by that read.
+  bool EndsAt(std::uint64_t position) const;
   // Raises "Read beyond end of file" unless count bytes remain, so that a
   // read that cannot succeed fails before any memory is set aside for it.
   void RequireRemaining(std::uint64_t count) const;

@@ -31,7 +31,7 @@ void DataWriter::Write(TableFile& file) {
   BeginData(file);
   SourceBytes source(entry);
   if (!entry.Record) {
-    RequireBelow2GiB(source.Size());
+    RequireBelow2GiB(source.Size(), &entry);
     le::PutU32(file.Record, 20, static_cast<std::uint32_t>(source.Size()));
     le::PutU32(file.Record, 28, ArchFileEntry::Stored);
   }
@@ -41,7 +41,8 @@ void DataWriter::Write(TableFile& file) {
 
 void DataWriter::WriteAsIs(const EntryToWrite& stretch) {
   Flush();
-  RequireBelow2GiB(position_ + stretch.Size);
+  writing_ = nullptr;
+  RequireBelow2GiB(position_ + stretch.Size, &stretch);
   output_.CopyStretch(stretch);
   position_ += stretch.Size;
 }
@@ -55,6 +56,7 @@ void DataWriter::Flush() {
   const std::vector<PackedChunk> packed = PackChunks(contents, options_.Level, options_.Threads);
   for (std::size_t index = 0; index < batch_.size(); ++index) {
     TableFile& file = *batch_[index].File;
+    writing_ = file.Entry;
     if (!file.DataBegun) BeginData(file);
     const std::uint64_t begin = position_;
     std::array<char, ChunkHeader::Size> header{};
@@ -72,7 +74,8 @@ void DataWriter::Flush() {
 }
 
 void DataWriter::BeginData(TableFile& file) {
-  RequireBelow2GiB(position_);
+  writing_ = file.Entry;
+  RequireBelow2GiB(position_, writing_);
   le::PutU32(file.Record, 4, static_cast<std::uint32_t>(position_));
   file.DataBegun = true;
 }
@@ -108,7 +111,7 @@ void DataWriter::QueueChunks(TableFile& file) {
 void DataWriter::Put(std::span<const char> bytes) {
   output_.Write(bytes);
   position_ += bytes.size();
-  RequireBelow2GiB(position_);
+  RequireBelow2GiB(position_, writing_);
 }
 
 void DataWriter::PadToFour() {

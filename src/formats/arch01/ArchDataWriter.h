@@ -60,6 +60,8 @@ private:
   const WriteOptions& options_;
   std::size_t batchLimit_;
   std::vector<QueuedChunk> batch_;
+  // The entry whose data goes out, named when it reaches 2 GiB.
+  const EntryToWrite* writing_ = nullptr;
 };
 
 } // namespace dft

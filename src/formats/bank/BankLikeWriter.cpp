@@ -104,8 +104,8 @@ void PutRepacked(BankBytes& bank, const std::string& path, const Entry& sound, c
   SourceBytes data(*wave);
   std::string header = TemplateBytes(path, sound.Offset, SoundEntryHeader::Size);
   le::PutU32(header, SoundEntryHeader::DataLengthAt, StoredDataLength(data.Size(), replacement.Path));
-  bank.Put(header);
-  data.CopyTo([&](std::span<const char> bytes) { bank.Put(bytes); });
+  bank.Put(header, &replacement);
+  data.CopyTo([&](std::span<const char> bytes) { bank.Put(bytes, &replacement); });
 }
 
 // The sounds the bank holds: those copied, repacked and added, and while

@@ -8,15 +8,15 @@
 
 namespace dft {
 
-void BankBytes::Put(std::span<const char> bytes) {
+void BankBytes::Put(std::span<const char> bytes, const EntryToWrite* writing) {
   position_ += bytes.size();
-  RequireBelow2GiB(position_);
+  RequireBelow2GiB(position_, writing);
   output_.Write(bytes);
 }
 
 void BankBytes::PutStretch(const EntryToWrite& stretch) {
   position_ += stretch.Size;
-  RequireBelow2GiB(position_);
+  RequireBelow2GiB(position_, &stretch);
   output_.CopyStretch(stretch);
 }
 
@@ -60,9 +60,9 @@ void PutSound(BankBytes& bank, const EntryToWrite& given, const std::string& nam
   const EntryToWrite& sound = given.Source == EntryToWrite::From::WaveFile ? wave.emplace(SoundOfWaveFile(given)) : given;
   SourceBytes source(sound);
   if (sound.Sound)
-    bank.Put(FreshSoundHeader(StoredDataLength(source.Size(), sound.Path.empty() ? named : sound.Path), *sound.Sound));
+    bank.Put(FreshSoundHeader(StoredDataLength(source.Size(), sound.Path.empty() ? named : sound.Path), *sound.Sound), &sound);
   // A raw copy's stretch holds its header.
-  source.CopyTo([&](std::span<const char> bytes) { bank.Put(bytes); });
+  source.CopyTo([&](std::span<const char> bytes) { bank.Put(bytes, &sound); });
 }
 
 } // namespace dft

@@ -19,8 +19,9 @@ namespace dft {
 class BankBytes {
 public:
   explicit BankBytes(ContainerOutput& output) : output_(output) {}
-  // Raises UsageError when the bank would reach 2 GiB.
-  void Put(std::span<const char> bytes);
+  // Raises UsageError when the bank would reach 2 GiB, naming the sound
+  // being written where one is given.
+  void Put(std::span<const char> bytes, const EntryToWrite* writing = nullptr);
   // A stretch of a file (From::Stretch), as it is.
   void PutStretch(const EntryToWrite& stretch);
 

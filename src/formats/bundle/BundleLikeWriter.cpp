@@ -25,13 +25,14 @@ class PositionedOutput {
 public:
   explicit PositionedOutput(ContainerOutput& output) : output_(output) {}
 
-  void Put(std::span<const char> bytes) {
+  // writing: the entry the bytes are of, named if they reach 2 GiB.
+  void Put(std::span<const char> bytes, const EntryToWrite* writing = nullptr) {
     position_ += bytes.size();
-    RequireBelow2GiB(position_);
+    RequireBelow2GiB(position_, writing);
     output_.Write(bytes);
   }
-  platform::PieceSink Sink() {
-    return [this](std::span<const char> bytes) { Put(bytes); };
+  platform::PieceSink Sink(const EntryToWrite* writing = nullptr) {
+    return [this, writing](std::span<const char> bytes) { Put(bytes, writing); };
   }
 
 private:
@@ -113,10 +114,10 @@ std::array<char, BundleHeader::Size> Header(const BundleTemplate& like, const Re
 // set.
 void PutEntry(PositionedOutput& output, std::array<char, BundleEntryHeader::Size> header, const EntryToWrite& entry) {
   SourceBytes source(entry);
-  RequireBelow2GiB(source.Size());
+  RequireBelow2GiB(source.Size(), &entry);
   le::PutU32(header, 4, static_cast<std::uint32_t>(source.Size()));
-  output.Put(header);
-  source.CopyTo(output.Sink());
+  output.Put(header, &entry);
+  source.CopyTo(output.Sink(&entry));
 }
 
 void PutTemplateEntry(PositionedOutput& output, BundleTemplate& like, const Entry& entry, const TemplateEntryFate& fate) {

@@ -40,29 +40,29 @@ void WriteBundle(ContainerOutput& output, std::span<const EntryToWrite> entries,
   output.Write(header);
   output.Write(names);
   std::uint64_t position = header.size() + names.size();
-  const auto put = [&](std::span<const char> bytes) {
+  const auto put = [&](std::span<const char> bytes, const EntryToWrite& entry) {
     position += bytes.size();
-    RequireBelow2GiB(position);
+    RequireBelow2GiB(position, &entry);
     output.Write(bytes);
   };
-  const auto putHeader = [&](std::uint64_t size) {
-    RequireBelow2GiB(size);
+  const auto putHeader = [&](std::uint64_t size, const EntryToWrite& entry) {
+    RequireBelow2GiB(size, &entry);
     std::array<char, BundleEntryHeader::Size> entryHeader{};
     le::PutU32(entryHeader, 4, static_cast<std::uint32_t>(size));
-    put(entryHeader);
+    put(entryHeader, entry);
   };
   FilesReadAhead ahead(entries, options.Threads);
   for (std::size_t index = 0; index < entries.size(); ++index) {
     const EntryToWrite& entry = entries[index];
     if (const std::optional<std::string> bytes = ahead.Take(index)) {
-      putHeader(bytes->size());
-      put(*bytes);
+      putHeader(bytes->size(), entry);
+      put(*bytes, entry);
       continue;
     }
     SourceBytes source(entry);
     // A raw copy's stretch holds its header.
-    if (entry.Source != EntryToWrite::From::Stretch) putHeader(source.Size());
-    source.CopyTo(put);
+    if (entry.Source != EntryToWrite::From::Stretch) putHeader(source.Size(), entry);
+    source.CopyTo([&](std::span<const char> bytes) { put(bytes, entry); });
   }
 }
 

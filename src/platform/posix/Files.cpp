@@ -74,14 +74,18 @@ WholeFile ReadWholeFile(const std::string& path, std::uint64_t largest) {
   WholeFile whole{.SizeAtOpen = static_cast<std::uint64_t>(status.st_size)};
   if (whole.SizeAtOpen > largest) return whole;
   // One byte more than the open's size: a read that gets it, or gets fewer,
-  // met a file that changed.
+  // met a file that changed. A read of a regular file that gets fewer bytes
+  // than it asked for met the end: the read that would get none is spared,
+  // one system call less for each of a tree's many small files.
   std::string bytes(static_cast<std::size_t>(whole.SizeAtOpen) + 1, '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t read = posix::ReadAtRetrying(handle, bytes.data() + got, bytes.size() - got, static_cast<std::int64_t>(got));
     if (read < 0) RaiseFromErrno();
-    if (read == 0) break;
+    const bool endMet = static_cast<std::size_t>(read) < bytes.size() - got;
     got += static_cast<std::size_t>(read);
+    if (endMet && S_ISREG(status.st_mode)) break;
+    if (read == 0) break;
   }
   bytes.resize(got);
   whole.Bytes = std::move(bytes);
@@ -277,9 +281,13 @@ std::uint64_t BinaryFile::CurrentSize() const {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-std::uint64_t BinaryFile::SizeAsLastRead() const {
-  if (ReadsAhead() && reading_->EndMet) return static_cast<std::uint64_t>(*reading_->EndMet);
-  return CurrentSize();
+bool BinaryFile::EndsAt(std::uint64_t position) const {
+  if (ReadsAhead() && reading_->EndMet) return static_cast<std::uint64_t>(*reading_->EndMet) == position;
+  if (CurrentSize() != position) return false;
+  char beyond = 0;
+  const ssize_t got = posix::ReadAtRetrying(handle_, &beyond, 1, static_cast<std::int64_t>(position));
+  if (got < 0) RaiseFromErrno();
+  return got == 0;
 }
 
 void BinaryFile::RequireRemaining(std::uint64_t count) const {

@@ -195,7 +195,7 @@ std::uint64_t BinaryFile::CurrentSize() const {
 void BinaryFile::StartFlush() {}
 
 // Reads here go to the system one at a time and keep nothing of what they met.
-std::uint64_t BinaryFile::SizeAsLastRead() const { return CurrentSize(); }
+bool BinaryFile::EndsAt(std::uint64_t position) const { return CurrentSize() == position; }
 
 void BinaryFile::RequireRemaining(std::uint64_t count) const {
   if (count > Remaining()) throw EInOutError(IoResult::ReadBeyondEnd);
