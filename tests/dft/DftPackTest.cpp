@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "support/ConsoleText.h"
@@ -241,6 +242,53 @@ TEST(DftPack, WhatCannotBePackedIsNamedAndTheOldContainerStays) {
   const ProgramResult missing = RunTool("dft", {"pack", "--format", "bndl", "none", "out"}, folder.Path());
   EXPECT_EQ(missing.ExitCode, 2);
   EXPECT_EQ(missing.StandardError, "dft: none: not a folder\n");
+}
+
+// A file the formats cannot hold, and one whose bytes run past the size the
+// system gives it (a file of /proc, sized 0), are refused by name with 2,
+// with one thread and several alike, and what the container's name held
+// stays, with nothing beside it. The large file is a hole: it costs no disk,
+// and nothing of it is read.
+TEST(DftPack, FilesBeyondTheFormatsOrTheirOwnSizeAreRefusedByName) {
+  const auto large = [](const std::filesystem::path& source) {
+    WriteFileBytes(source / "big", "");
+    std::filesystem::resize_file(source / "big", std::uint64_t{3} << 30);
+  };
+  const auto sizedZero = [](const std::filesystem::path& source) {
+    std::filesystem::create_symlink("/proc/version", source / "v");
+  };
+  const std::string beyond = "dft: src/big: the container would reach 2 GiB, beyond its format's positions";
+  const std::string unlike = "dft: src/v: its size changed while it was read";
+  const struct {
+    std::string What;
+    std::vector<std::string> Options;
+    std::function<void(const std::filesystem::path&)> Make;
+    std::string Message;
+  } refusals[] = {
+      {"a bundle entry of 3 GiB", {"--format", "bndl"}, large, beyond},
+      {"a stored archive entry of 3 GiB", {"--format", "arch01", "--store", "*"}, large, beyond},
+      {"a bundle entry sized 0 that is not", {"--format", "bndl", "--dereference"}, sizedZero, unlike},
+      {"an archive entry sized 0 that is not", {"--format", "arch01", "--dereference"}, sizedZero, unlike},
+  };
+  if (!std::filesystem::exists("/proc/version")) GTEST_SKIP() << "no /proc/version: no file that lies about its size";
+  for (const auto& refusal : refusals) {
+    for (const unsigned threads : {1U, SeveralThreads[0], SeveralThreads[1]}) {
+      const std::string what = refusal.What + ", " + std::to_string(threads) + " threads";
+      const ThreadsSetting setting(threads);
+      const TempFolder folder;
+      MakeTree(folder / "src", {{"a", "small"}});
+      refusal.Make(folder / "src");
+      WriteFileBytes(folder / "out", "old");
+      std::vector<std::string> arguments{"pack"};
+      arguments.insert(arguments.end(), refusal.Options.begin(), refusal.Options.end());
+      arguments.insert(arguments.end(), {"src", "out"});
+      const ProgramResult result = RunTool("dft", arguments, folder.Path());
+      EXPECT_EQ(result.ExitCode, 2) << what;
+      EXPECT_EQ(result.StandardError, refusal.Message + "\n") << what;
+      EXPECT_EQ(ReadFileBytes(folder / "out"), "old") << what;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2) << what << ": a file beside out";
+    }
+  }
 }
 
 } // namespace
