@@ -12,6 +12,7 @@
 #include "support/ThreadCounts.h"
 #include "writers/ArchWriter.h"
 #include "writers/BundleWriter.h"
+#include "writers/SoundBankWriter.h"
 
 // Real faults of the system under the real programs: a full file system, a
 // folder the user may not write, an address space too small, too few file
@@ -122,37 +123,67 @@ TEST(FailingSystems, AFullFileSystemIsADiskFull) {
   }
 }
 
-// dft pack on a full file system of its own: a fresh pack over a container
-// there, and a repack like that container into itself, each end as a write
-// that failed (exit status 2) and leave the container as it was and nothing
-// beside it.
+// dft pack on a full file system of its own, in each format: a fresh pack
+// over a container there; a repack like that container into itself, of its
+// tree unchanged (the container copied whole) and with a file changed (its
+// stretches copied around the entry packed anew); a repack like a template
+// elsewhere. The container is too large to be there twice, so each run
+// fills the disk, ends as a write that failed (exit status 2), and leaves
+// the container as it was and nothing beside it.
 TEST(FailingSystems, APackThatFillsTheDiskLeavesItsContainerAsItWas) {
   if (const std::string refused = PrivateMountRefused(); !refused.empty()) GTEST_SKIP() << refused;
-  const TempFolder folder;
-  std::filesystem::create_directories(folder / "tree" / "d");
-  WriteFileBytes(folder / "tree" / "a", "small");
-  WriteFileBytes(folder / "tree" / "d" / "b", NoisyBytes(20000));
-  const std::string old = MakeBundle({.Entries = {{"a", "small"}, {"d\\b", NoisyBytes(20000)}}});
-  WriteFileBytes(folder / "old.bndl", old);
-  WriteFileBytes(folder / "tree" / "d" / "c", NoisyBytes(60000)); // what no longer fits
+  const std::string noise = NoisyBytes(40000); // does not shrink, and fits once in 64 KiB
+  const SoundEntry small{.Data = "a small sound of some bytes"}, changedSound{.Data = "a small sound, edited by hand"};
   const struct {
-    std::string What;
-    std::string Pack;
-  } cases[] = {
-      {"a fresh pack", "\"$0\" pack --format bndl tree full/out.bndl"},
-      {"a repack into its template", "\"$0\" pack --like full/out.bndl tree full/out.bndl"},
+    std::string Format;
+    std::string Name; // of the container, and of its template elsewhere
+    std::string Old;
+    Tree Unchanged, Changed;
+  } formats[] = {
+      {"bndl",
+       "out.bndl",
+       MakeBundle({.Entries = {{"a", "small"}, {"d\\b", noise}}}),
+       {{"a", "small"}, {"d/b", noise}},
+       {{"a", "edited"}, {"d/b", noise}}},
+      {"arch01",
+       "out.arch01",
+       MakeArch(OneFolder("d", {StoredFile("a", "small"), ChunkedFile("b", {RawChunk(noise)})})),
+       {{"d/a", "small"}, {"d/b", noise}},
+       {{"d/a", "edited"}, {"d/b", noise}}},
+      {"bank",
+       "out.snd",
+       MakeSoundBank({.Entries = {small, {.Data = noise}}}),
+       {{"out.snd0.wav", WaveFile(small)}, {"out.snd1.wav", WaveFile({.Data = noise})}},
+       {{"out.snd0.wav", WaveFile(changedSound)}, {"out.snd1.wav", WaveFile({.Data = noise})}}},
   };
-  for (const auto& c : cases) {
-    std::filesystem::remove_all(folder / "kept");
-    std::filesystem::create_directories(folder / "full");
-    std::filesystem::create_directories(folder / "kept");
-    const std::string script = "mount -t tmpfs -o size=64k tmpfs full && cp old.bndl full/out.bndl || exit 125\n" + c.Pack +
-                               "; code=$?\ncp -R full/. kept && exit $code";
-    const auto run = RunCommand({"unshare", "-m", "sh", "-c", script, ToolPath("dft")}, folder.Path());
-    EXPECT_EQ(run.ExitCode, 2) << c.What << ": " << run.StandardError;
-    EXPECT_EQ(run.StandardOutput, "") << c.What;
-    EXPECT_EQ(run.StandardError, "dft: cannot write full/out.bndl: Disk full.\n") << c.What;
-    EXPECT_EQ(TreeContents(folder / "kept"), (Tree{{"out.bndl", old}})) << c.What;
+  for (const auto& format : formats) {
+    const TempFolder folder;
+    MakeTree(folder / "tree", format.Unchanged);
+    MakeTree(folder / "changed", format.Changed);
+    WriteFileBytes(folder / "t" / format.Name, format.Old);
+    const std::string out = "full/" + format.Name;
+    const struct {
+      std::string What;
+      std::string Pack;
+    } cases[] = {
+        {"a fresh pack", "\"$0\" pack --format " + format.Format + " tree " + out},
+        {"an unchanged repack into its template", "\"$0\" pack --like " + out + " tree " + out},
+        {"a changed repack into its template", "\"$0\" pack --like " + out + " changed " + out},
+        {"a changed repack like a template elsewhere", "\"$0\" pack --like t/" + format.Name + " changed " + out},
+    };
+    for (const auto& c : cases) {
+      const std::string what = format.Name + ", " + c.What;
+      std::filesystem::remove_all(folder / "kept");
+      std::filesystem::create_directories(folder / "full");
+      std::filesystem::create_directories(folder / "kept");
+      const std::string script = "mount -t tmpfs -o size=64k tmpfs full && cp t/" + format.Name + " " + out +
+                                 " || exit 125\n" + c.Pack + "; code=$?\ncp -R full/. kept && exit $code";
+      const auto run = RunCommand({"unshare", "-m", "sh", "-c", script, ToolPath("dft")}, folder.Path());
+      EXPECT_EQ(run.ExitCode, 2) << what << ": " << run.StandardError;
+      EXPECT_EQ(run.StandardOutput, "") << what;
+      EXPECT_EQ(run.StandardError, "dft: cannot write " + out + ": Disk full.\n") << what;
+      EXPECT_EQ(TreeContents(folder / "kept"), (Tree{{format.Name, format.Old}})) << what;
+    }
   }
 }
 
