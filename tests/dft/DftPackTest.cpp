@@ -229,6 +229,13 @@ TEST(DftPack, WhatCannotBePackedIsNamedAndTheOldContainerStays) {
   EXPECT_EQ(special.StandardError, "dft: src/pipe: not a regular file\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "out"));
   std::filesystem::remove(folder / "src" / "pipe");
+  // A device, reached through a link that is followed.
+  std::filesystem::create_symlink("/dev/null", folder / "src" / "device");
+  const ProgramResult device = RunTool("dft", {"pack", "--format", "arch01", "--dereference", "src", "out"}, folder.Path());
+  EXPECT_EQ(device.ExitCode, 2);
+  EXPECT_EQ(device.StandardError, "dft: src/device: not a regular file\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+  std::filesystem::remove(folder / "src" / "device");
 
   std::filesystem::create_symlink("real", folder / "src" / "link");
   const ProgramResult linked = RunTool("dft", {"pack", "--format", "bndl", "src", "out"}, folder.Path());

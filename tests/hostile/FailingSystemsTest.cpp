@@ -176,8 +176,8 @@ TEST(FailingSystems, APackThatFillsTheDiskLeavesItsContainerAsItWas) {
       std::filesystem::remove_all(folder / "kept");
       std::filesystem::create_directories(folder / "full");
       std::filesystem::create_directories(folder / "kept");
-      const std::string script = "mount -t tmpfs -o size=64k tmpfs full && cp t/" + format.Name + " " + out +
-                                 " || exit 125\n" + c.Pack + "; code=$?\ncp -R full/. kept && exit $code";
+      const std::string script = "mount -t tmpfs -o size=64k tmpfs full && cp t/" + format.Name + " " + out + " || exit 125\n" +
+                                 c.Pack + "; code=$?\ncp -R full/. kept && exit $code";
       const auto run = RunCommand({"unshare", "-m", "sh", "-c", script, ToolPath("dft")}, folder.Path());
       EXPECT_EQ(run.ExitCode, 2) << what << ": " << run.StandardError;
       EXPECT_EQ(run.StandardOutput, "") << what;
@@ -208,6 +208,34 @@ TEST(FailingSystems, AFolderTheUserMayNotWriteIsAccessDenied) {
     const auto result = RunCommand(AsUnprivilegedUser({"./" + scenario.Program, "locked/" + scenario.Container}), folder.Path());
     ExpectReport(result, scenario, "locked/" + scenario.Container, "EInOutError", AccessDeniedMessage);
     ExpectWrittenBeforeTheFault(OutputsBeside(scenario, locked, locked / scenario.Container), reference, scenario, false);
+  }
+}
+
+// dft pack, run as a user who may not read a file of the tree, names the
+// file with 2, with one thread and several alike, and leaves the container
+// there as it was and nothing beside it.
+TEST(FailingSystems, APackOfAFileTheUserMayNotReadNamesItAndKeepsTheContainer) {
+  if (const std::string refused = UnprivilegedRunRefused(); !refused.empty()) GTEST_SKIP() << refused;
+  const TempFolder folder;
+  MakeTree(folder / "src", {{"a", "readable"}, {"secret", "the user's own"}});
+  std::filesystem::permissions(folder / "src" / "secret",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  WriteFileBytes(folder / "out", "old");
+  std::filesystem::copy_file(ToolPath("dft"), folder / "dft");
+  // The folder lets the user make the temporary file beside out.
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+  std::filesystem::permissions(folder / "src", OpenToAll);
+  for (const std::string format : {"bndl", "arch01"}) {
+    for (const unsigned threads : {1U, SeveralThreads[0]}) {
+      const std::string what = format + ", " + std::to_string(threads) + " threads";
+      const auto result = RunCommand(AsUnprivilegedUser({"env", ThreadsVariable + "=" + std::to_string(threads), "./dft", "pack",
+                                                         "--format", format, "src", "out"}),
+                                     folder.Path());
+      EXPECT_EQ(result.ExitCode, 2) << what;
+      EXPECT_EQ(result.StandardError, "dft: src/secret: File access denied.\n") << what;
+      EXPECT_EQ(ReadFileBytes(folder / "out"), "old") << what;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3) << what << ": a file beside out";
+    }
   }
 }
 
