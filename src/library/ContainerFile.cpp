@@ -1,6 +1,5 @@
 #include "library/ContainerFile.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -28,8 +27,6 @@ constexpr std::size_t LargeWrite = std::size_t{64} << 10;
 // end waits only for the last of them: 1 GiB written took 0.80 s to sync
 // at the end, most of which the writing now hides.
 constexpr std::uint64_t FlushStartedEvery = std::uint64_t{2} << 20;
-// A stretch the system copies is copied this much at a time.
-constexpr std::uint64_t CopiedPiece = std::uint64_t{8} << 20;
 
 // The container's file while it is written, telling its own failures from
 // those of the sources read meanwhile.
@@ -53,26 +50,20 @@ public:
     WriteGathered();
     file_.Rewrite(position, bytes);
   }
-  // The system copies the stretch where it can: no byte of it passes
-  // through this process.
+  // Copied as the platform copies a file's bytes into another.
   void CopyStretch(const EntryToWrite& stretch) override {
     WriteGathered();
     platform::BinaryFile source = NamingTheFile(stretch.Path, [&] { return platform::BinaryFile::OpenForReading(stretch.Path); });
-    // A piece at a time, so that the sync of what was copied starts while
-    // the rest is copied.
-    for (std::uint64_t done = 0; done < stretch.Size;) {
-      const std::uint64_t piece = std::min(stretch.Size - done, CopiedPiece);
-      std::uint64_t copied = 0;
-      try {
-        copied = file_.CopyRangeFrom(source, stretch.Offset + done, piece);
-      } catch (const EUnreadableContainer& failure) {
-        throw EUnreadableContainer(failure.Code(), stretch.Path + ": " + failure.Message());
-      }
-      if (copied != piece)
-        throw EUnreadableContainer("changed", stretch.Path + ": it ends before the bytes to copy, changed while it was read");
-      done += copied;
-      Written(copied);
+    std::uint64_t copied = 0;
+    try {
+      // Each piece counts as written once it is, so that the sync of what
+      // was copied starts while the rest is copied.
+      copied = file_.CopyRangeFrom(source, stretch.Offset, stretch.Size, [this](std::uint64_t count) { Written(count); });
+    } catch (const EUnreadableContainer& failure) {
+      throw EUnreadableContainer(failure.Code(), stretch.Path + ": " + failure.Message());
     }
+    if (copied != stretch.Size)
+      throw EUnreadableContainer("changed", stretch.Path + ": it ends before the bytes to copy, changed while it was read");
   }
   void Flush() {
     WriteGathered();

@@ -18,10 +18,17 @@ void EntryFile::Write(std::span<const char> bytes) {
   failed_ = false;
 }
 
-std::uint64_t EntryFile::CopyRangeFrom(platform::BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
+std::uint64_t EntryFile::CopyRangeFrom(platform::BinaryFile& source, std::uint64_t offset, std::uint64_t count,
+                                       const std::function<void(std::uint64_t)>& written) {
   failed_ = true;
+  // What written raises is not this file's failure.
+  const auto told = [&](std::uint64_t piece) {
+    failed_ = false;
+    if (written) written(piece);
+    failed_ = true;
+  };
   try {
-    const std::uint64_t copied = file_.CopyRangeFrom(source, offset, count);
+    const std::uint64_t copied = file_.CopyRangeFrom(source, offset, count, told);
     failed_ = false;
     return copied;
   } catch (const EUnreadableContainer&) {

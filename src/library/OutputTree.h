@@ -53,7 +53,8 @@ public:
   // Raises EInOutError when the bytes of source cannot all be written, and
   // EUnreadableContainer when source cannot be read (see
   // platform::BinaryFile::CopyRangeFrom).
-  std::uint64_t CopyRangeFrom(platform::BinaryFile& source, std::uint64_t offset, std::uint64_t count);
+  std::uint64_t CopyRangeFrom(platform::BinaryFile& source, std::uint64_t offset, std::uint64_t count,
+                              const std::function<void(std::uint64_t)>& written = {});
   // Raises EInOutError when what was written cannot be put on stable storage.
   void Flush();
   // Starts putting what was written on stable storage, without waiting.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -99,10 +100,12 @@ public:
   void Write(const FileBytes& bytes);
   // Writes count bytes of source from offset on, at this file's position:
   // copied by the system itself where it can, else read and written here.
-  // Returns the bytes copied, fewer only where source ends first. Raises
+  // Returns the bytes copied, fewer only where source ends first; written,
+  // where given, is told the bytes of each piece once it is written. Raises
   // EUnreadableContainer when source cannot be read, and EInOutError when
   // this file cannot be written.
-  std::uint64_t CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count);
+  std::uint64_t CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count,
+                              const std::function<void(std::uint64_t)>& written = {});
   // Puts what was written on stable storage. Raises EInOutError when the
   // system cannot.
   void Flush();

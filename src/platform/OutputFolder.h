@@ -118,8 +118,9 @@ public:
   // BinaryFile::StartFlush).
   void StartFlush() { file_->StartFlush(); }
   // Writes bytes of another file (see BinaryFile::CopyRangeFrom).
-  std::uint64_t CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
-    return file_->CopyRangeFrom(source, offset, count);
+  std::uint64_t CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count,
+                              const std::function<void(std::uint64_t)>& written = {}) {
+    return file_->CopyRangeFrom(source, offset, count, written);
   }
   // Writes bytes over those written from position on: for fields known only
   // once what follows them was written. Writing goes on from their end.

@@ -244,8 +244,9 @@ void BinaryFile::Write(std::span<const char> bytes) {
 // copied from one such place to another took 0.046 to 0.060 s that way,
 // 0.035 to 0.036 s read and written, and 0.031 to 0.040 s either way from
 // the start of one file to the start of another.
-std::uint64_t BinaryFile::CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
-  return CopyRangeByReading(source, *this, offset, count);
+std::uint64_t BinaryFile::CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count,
+                                        const std::function<void(std::uint64_t)>& written) {
+  return CopyRangeByReading(source, *this, offset, count, written);
 }
 
 void BinaryFile::SetPosition(std::int32_t position) {

@@ -181,8 +181,9 @@ std::uint64_t BinaryFile::Remaining() const {
   return size.QuadPart > position ? static_cast<std::uint64_t>(size.QuadPart - position) : 0;
 }
 
-std::uint64_t BinaryFile::CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count) {
-  return CopyRangeByReading(source, *this, offset, count);
+std::uint64_t BinaryFile::CopyRangeFrom(BinaryFile& source, std::uint64_t offset, std::uint64_t count,
+                                        const std::function<void(std::uint64_t)>& written) {
+  return CopyRangeByReading(source, *this, offset, count, written);
 }
 
 std::uint64_t BinaryFile::CurrentSize() const {
