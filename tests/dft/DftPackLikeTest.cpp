@@ -167,6 +167,43 @@ TEST(DftPackLike, AnEditedFileChangesItsOwnEntryAlone) {
   }
 }
 
+// A template of several MiB has its stretches copied a MiB at a time while
+// the next ones are read: of each format, with its tree unchanged (the
+// template copied whole) and with its small first entry edited (the rest
+// copied behind the entry packed anew, at another place), every byte of it
+// comes through, to a length that is no multiple of the pieces.
+TEST(DftPackLike, LargeTemplatesAreCopiedByteForByte) {
+  const std::string large = NoisyBytes((std::size_t{6} << 20) + 12345);
+  const struct {
+    std::string Name;
+    std::string Bytes;
+    std::string First; // the path of its first entry, in the tree
+  } cases[] = {
+      {"t.bndl", MakeBundle({.Entries = {{"a", "small"}, {"big", large}}}), "a"},
+      {"t.arch01", MakeArch(OneFolder("", {StoredFile("a", "small"), StoredFile("big", large)})), "a"},
+      {"t.snd", MakeSoundBank({.Entries = {{.Data = std::string(30, 's')}, {.Data = large}}}), "t.snd0.wav"},
+  };
+  for (const auto& test : cases) {
+    const Workspace space(test.Name, test.Bytes);
+    const ProgramResult unchanged = space.Run({"pack", "--like", test.Name, "x", "same/" + test.Name});
+    EXPECT_EQ(unchanged.ExitCode, 0) << test.Name << ": " << unchanged.StandardError;
+    EXPECT_TRUE(space.Bytes("same/" + test.Name) == test.Bytes) << test.Name;
+
+    const std::string edited = test.Name == "t.snd" ? WaveFile({.Data = std::string(40, 'e')}) : "edited, and longer";
+    space.Write("x/" + test.First, edited);
+    const std::string out = "out/" + test.Name; // named as the template, so that a bank's sounds are too
+    const ProgramResult changed = space.Run({"pack", "--like", test.Name, "x", out});
+    EXPECT_EQ(changed.ExitCode, 0) << test.Name << ": " << changed.StandardError;
+    auto before = Stretches(space, test.Name);
+    auto after = Stretches(space, out);
+    before.erase(test.First + "@0");
+    after.erase(test.First + "@0");
+    EXPECT_TRUE(after == before) << test.Name;
+    const ProgramResult extract = space.Run({"extract", "-o", "y", out});
+    EXPECT_TRUE(TreeContents(space.Folder / "y") == TreeContents(space.Folder / "x")) << test.Name;
+  }
+}
+
 TEST(DftPackLike, KeepMissingTakesATreeOfTheReplacedFilesAlone) {
   const Workspace space("t.arch01", JunkArchive());
   space.Write("mod/f/a.txt", "replaced");

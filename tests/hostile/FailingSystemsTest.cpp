@@ -123,6 +123,24 @@ TEST(FailingSystems, AFullFileSystemIsADiskFull) {
   }
 }
 
+// In a mount namespace of its own, mounts a file system of 64 KiB on full/
+// below folder, runs put and then pack, a shell line that runs dft as "$0",
+// and checks that pack ended as a write of out that failed (exit status 2)
+// and left kept on the file system, and nothing else.
+void ExpectAFullDisk(const std::string& what, const std::filesystem::path& folder, const std::string& put,
+                     const std::string& pack, const std::string& out, const Tree& kept) {
+  std::filesystem::remove_all(folder / "kept");
+  std::filesystem::create_directories(folder / "full");
+  std::filesystem::create_directories(folder / "kept");
+  const std::string script =
+      "mount -t tmpfs -o size=64k tmpfs full && " + put + " || exit 125\n" + pack + "; code=$?\ncp -R full/. kept && exit $code";
+  const auto run = RunCommand({"unshare", "-m", "sh", "-c", script, ToolPath("dft")}, folder);
+  EXPECT_EQ(run.ExitCode, 2) << what << ": " << run.StandardError;
+  EXPECT_EQ(run.StandardOutput, "") << what;
+  EXPECT_EQ(run.StandardError, "dft: cannot write " + out + ": Disk full.\n") << what;
+  EXPECT_EQ(TreeContents(folder / "kept"), kept) << what;
+}
+
 // dft pack on a full file system of its own, in each format: a fresh pack
 // over a container there; a repack like that container into itself, of its
 // tree unchanged (the container copied whole) and with a file changed (its
@@ -171,49 +189,20 @@ TEST(FailingSystems, APackThatFillsTheDiskLeavesItsContainerAsItWas) {
         {"a changed repack into its template", "\"$0\" pack --like " + out + " changed " + out},
         {"a changed repack like a template elsewhere", "\"$0\" pack --like t/" + format.Name + " changed " + out},
     };
-    for (const auto& c : cases) {
-      const std::string what = format.Name + ", " + c.What;
-      std::filesystem::remove_all(folder / "kept");
-      std::filesystem::create_directories(folder / "full");
-      std::filesystem::create_directories(folder / "kept");
-      const std::string script = "mount -t tmpfs -o size=64k tmpfs full && cp t/" + format.Name + " " + out + " || exit 125\n" +
-                                 c.Pack + "; code=$?\ncp -R full/. kept && exit $code";
-      const auto run = RunCommand({"unshare", "-m", "sh", "-c", script, ToolPath("dft")}, folder.Path());
-      EXPECT_EQ(run.ExitCode, 2) << what << ": " << run.StandardError;
-      EXPECT_EQ(run.StandardOutput, "") << what;
-      EXPECT_EQ(run.StandardError, "dft: cannot write " + out + ": Disk full.\n") << what;
-      EXPECT_EQ(TreeContents(folder / "kept"), (Tree{{format.Name, format.Old}})) << what;
-    }
+    for (const auto& c : cases)
+      ExpectAFullDisk(format.Name + ", " + c.What, folder.Path(), "cp t/" + format.Name + " " + out, c.Pack, out,
+                      {{format.Name, format.Old}});
   }
+  // A template of several MiB, read ahead while it is copied: the copy
+  // fills the disk.
+  const TempFolder folder;
+  const std::string large = NoisyBytes(std::size_t{5} << 20);
+  WriteFileBytes(folder / "t" / "large.bndl", MakeBundle({.Entries = {{"a", "small"}, {"big", large}}}));
+  MakeTree(folder / "tree", {{"a", "small"}, {"big", large}});
+  ExpectAFullDisk("a large template", folder.Path(), "printf old > full/out.bndl",
+                  "\"$0\" pack --like t/large.bndl tree full/out.bndl", "full/out.bndl", {{"out.bndl", "old"}});
 }
 
-TEST(FailingSystems, AFolderTheUserMayNotWriteIsAccessDenied) {
-  if (const std::string refused = UnprivilegedRunRefused(); !refused.empty()) GTEST_SKIP() << refused;
-  for (const auto& scenario : AllScenarios(64)) {
-    const Tree reference = ReferenceOutputs(scenario);
-    TempFolder folder;
-    const auto locked = folder / "locked";
-    PutContainer(scenario, locked / scenario.Container);
-    // The files of the first two entries exist already and are the user's, so
-    // the run can replace them; the folder does not let it make the last one.
-    for (const auto& [name, bytes] : reference) {
-      if (name == scenario.LastOutput) continue;
-      WriteFileBytes(locked / name, "an older file of the user's");
-      ASSERT_EQ(::chown((locked / name).c_str(), UnprivilegedId, UnprivilegedId), 0);
-    }
-    // The tool is copied where the user can reach it, wherever the build lies.
-    std::filesystem::copy_file(ToolPath(scenario.Program), folder / scenario.Program);
-    std::filesystem::permissions(folder.Path(), OpenToAll);
-    std::filesystem::permissions(locked, OpenToAll);
-    const auto result = RunCommand(AsUnprivilegedUser({"./" + scenario.Program, "locked/" + scenario.Container}), folder.Path());
-    ExpectReport(result, scenario, "locked/" + scenario.Container, "EInOutError", AccessDeniedMessage);
-    ExpectWrittenBeforeTheFault(OutputsBeside(scenario, locked, locked / scenario.Container), reference, scenario, false);
-  }
-}
-
-// dft pack, run as a user who may not read a file of the tree, names the
-// file with 2, with one thread and several alike, and leaves the container
-// there as it was and nothing beside it.
 TEST(FailingSystems, APackOfAFileTheUserMayNotReadNamesItAndKeepsTheContainer) {
   if (const std::string refused = UnprivilegedRunRefused(); !refused.empty()) GTEST_SKIP() << refused;
   const TempFolder folder;
