@@ -20,10 +20,10 @@ namespace {
 constexpr std::size_t CopyBufferCapacity = 1 << 20;
 // A copy of more than this reads on a thread of its own, ahead of the
 // writes, into this many buffers of CopyBufferCapacity: the reads then cost
-// the writer nothing. 109 MiB copied took 0.023 to 0.025 s that way, 0.031 s
-// read and written in turn.
+// the writer nothing. 109 MiB copied took 0.023 to 0.030 s that way, with
+// two buffers as with four, and 0.031 s read and written in turn.
 constexpr std::uint64_t ReadAheadFrom = std::uint64_t{4} << 20;
-constexpr std::size_t PiecesAhead = 4;
+constexpr std::size_t PiecesAhead = 2;
 
 // Runs work on the source; its failures are the source's.
 template <typename Work> auto OnSource(Work&& work) -> decltype(work()) {
