@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/OutputFolder.h"
 #include "platform/Paths.h"
+#include "platform/Processors.h"
 
 namespace dft {
 
@@ -33,7 +34,9 @@ constexpr std::uint64_t FlushStartedEvery = std::uint64_t{2} << 20;
 class TemporaryContainer final : public ContainerOutput {
 public:
   TemporaryContainer(platform::OutputFile file, const std::function<void(std::uint64_t)>& progress)
-      : file_(std::move(file)), progress_(progress), flushes_([this] { file_.StartFlush(); }) {
+      : file_(std::move(file)), progress_(progress),
+        // One thread keeps all the work on the thread that writes.
+        flushes_([this] { file_.StartFlush(); }, platform::ThreadsFor(platform::ReadProcessorFacts()) > 1) {
     gathered_.reserve(GatheredWrites);
   }
 

@@ -6,6 +6,10 @@ namespace dft {
 
 void FlushStarter::Ask() {
   if (stopped_) return;
+  if (!ownThread_) {
+    start_();
+    return;
+  }
   if (!thread_.joinable()) {
     try {
       thread_ = std::thread([this] { Serve(); });

@@ -11,10 +11,11 @@ namespace dft {
 // it is asked: handing the written pages to the disk costs the system's time
 // in the caller, which the writer then spends writing instead. Asked again
 // while a start is under way, it starts once more when that one is done.
-// Where the system gives no thread, each start runs in the caller.
+// Without a thread of its own (ownThread false, or none the system gives),
+// each start runs in the caller.
 class FlushStarter {
 public:
-  explicit FlushStarter(std::function<void()> start) : start_(std::move(start)) {}
+  FlushStarter(std::function<void()> start, bool ownThread) : start_(std::move(start)), ownThread_(ownThread) {}
   FlushStarter(const FlushStarter&) = delete;
   FlushStarter& operator=(const FlushStarter&) = delete;
   ~FlushStarter() { Stop(); }
@@ -28,6 +29,7 @@ private:
   void Serve();
 
   std::function<void()> start_;
+  const bool ownThread_;
   std::mutex lock_;
   std::condition_variable asked_;
   bool pending_ = false;

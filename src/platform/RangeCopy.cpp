@@ -12,6 +12,7 @@
 #include "failures/Failures.h"
 #include "failures/UnreadableContainer.h"
 #include "platform/ByteBuffer.h"
+#include "platform/Processors.h"
 
 namespace platform {
 
@@ -123,7 +124,8 @@ std::uint64_t CopyRangeByReading(BinaryFile& source, BinaryFile& target, std::ui
     target.Write(piece);
     if (written) written(piece.size());
   };
-  if (held > ReadAheadFrom) {
+  // One thread keeps all the work on the thread that writes.
+  if (held > ReadAheadFrom && ThreadsFor(ReadProcessorFacts()) > 1) {
     std::optional<PiecesReadAhead> ahead;
     try {
       ahead.emplace(source, held);
