@@ -113,6 +113,11 @@ public:
   // returns at once, so that a Flush later waits only for the rest. Does
   // nothing where the system cannot; a failure shows up at the Flush.
   void StartFlush();
+  // While sparse, reads come between jumps forward over bytes no one reads,
+  // as those of a run of chunk headers whose data is passed over: a read
+  // then reads ahead no more than a page, so that the bytes passed over are
+  // not copied. Where the system reads no more than asked, it does nothing.
+  void ReadSparsely(bool sparse);
   // Sets the position; a negative one fails.
   void SetPosition(std::int32_t position);
   std::int64_t Position() const;

@@ -53,22 +53,31 @@ TEST(BinaryFile, ReadsPositionsAndSizesAsTheFileHoldsThem) {
     std::size_t Count;
   };
   // Small reads in a row, across what one read ahead holds, a large read that
-  // starts where a small one ended, going back, and reads up to the end.
-  const std::vector<Request> requests = {{0, 24}, {-1, 8},       {-1, 5000},  {130000, 8},     {-1, 150000},
-                                         {-1, 7}, {1000, 70000}, {131071, 2}, {Size - 10, 10}, {0, Size}};
-  platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
-  std::size_t position = 0;
-  for (const auto& request : requests) {
-    if (request.Position >= 0) {
-      file.SetPosition(request.Position);
-      position = static_cast<std::size_t>(request.Position);
+  // starts where a small one ended, going back, headers read between jumps
+  // forward, near and far, and reads up to the end.
+  const std::vector<Request> requests = {{0, 24},     {-1, 8},       {-1, 5000},       {130000, 8},     {-1, 150000},
+                                         {-1, 7},     {1000, 70000}, {131071, 2},      {140000, 8},     {141000, 8},
+                                         {150000, 8}, {290000, 8},   {Size - 3000, 8}, {Size - 10, 10}, {0, Size}};
+  // Read sparsely, a file gives the same bytes: it only reads ahead less.
+  for (const bool sparse : {false, true}) {
+    platform::BinaryFile file = platform::BinaryFile::OpenForReading((folder / "f").string());
+    file.ReadSparsely(sparse);
+    std::size_t position = 0;
+    for (const auto& request : requests) {
+      if (request.Position >= 0) {
+        file.SetPosition(request.Position);
+        position = static_cast<std::size_t>(request.Position);
+      }
+      EXPECT_EQ(Read(file, request.Count), content.substr(position, request.Count))
+          << position << " + " << request.Count << (sparse ? ", sparse" : "");
+      position += request.Count;
+      EXPECT_EQ(file.Position(), static_cast<std::int64_t>(position));
+      EXPECT_EQ(file.Remaining(), Size - position);
     }
-    EXPECT_EQ(Read(file, request.Count), content.substr(position, request.Count)) << position << " + " << request.Count;
-    position += request.Count;
-    EXPECT_EQ(file.Position(), static_cast<std::int64_t>(position));
-    EXPECT_EQ(file.Remaining(), Size - position);
+    EXPECT_TRUE(file.EndsAt(Size));
+    EXPECT_FALSE(file.EndsAt(Size - 1));
+    file.Close();
   }
-  file.Close();
 }
 
 TEST(BinaryFile, ReadsBeyondTheEndAndNegativePositionsFail) {

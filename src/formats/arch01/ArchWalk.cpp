@@ -11,6 +11,18 @@ namespace {
 
 constexpr std::size_t InitialBufferCapacity = 65536;
 
+// Reads a file sparsely while it lives (see BinaryFile::ReadSparsely).
+class SparseReading {
+public:
+  explicit SparseReading(platform::BinaryFile& file) : file_(file) { file_.ReadSparsely(true); }
+  SparseReading(const SparseReading&) = delete;
+  SparseReading& operator=(const SparseReading&) = delete;
+  ~SparseReading() { file_.ReadSparsely(false); }
+
+private:
+  platform::BinaryFile& file_;
+};
+
 EntryKind KindOf(const ArchFileEntry& record) {
   switch (record.PackMethod) {
   case ArchFileEntry::Stored: return EntryKind::Stored;
@@ -79,6 +91,8 @@ void ArchWalk::Measure(Entry& entry) {
   }
   if (entry.Kind != EntryKind::Chunked) return;
   reader_.GoToData(current_);
+  // Only the chunks' headers are read.
+  const SparseReading sparse(reader_.File());
   ArchChunkRun run(reader_, current_);
   ChunkHeader chunk{};
   std::uint64_t declared = 0, packed = 0;

@@ -63,7 +63,7 @@ std::unique_ptr<BinaryFile::Reading> BinaryFile::Reading::For(int handle) {
 void BinaryFile::Reading::Read(std::span<char> bytes) {
   TakeFromWindow(bytes);
   while (!bytes.empty()) {
-    const std::size_t ahead = lastReadDirect_ ? std::max(bytes.size(), ShortReadAhead) : WindowSize;
+    const std::size_t ahead = lastReadDirect_ || Sparse ? std::max(bytes.size(), ShortReadAhead) : WindowSize;
     if (bytes.size() >= WindowSize || !FillWindow(ahead)) {
       // Straight into the caller's memory; a refused read ahead is repeated
       // as the exact read, which fails as it would have.

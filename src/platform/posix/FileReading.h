@@ -48,6 +48,8 @@ struct BinaryFile::Reading {
   // Where the last read from the system found the file's end: a read ahead
   // that got fewer bytes than it asked for. None when it did not.
   std::optional<std::int64_t> EndMet;
+  // Reads ahead no more than ShortReadAhead (see BinaryFile::ReadSparsely).
+  bool Sparse = false;
 
 private:
   // Every valid reading of the process; a tool has one container open, a

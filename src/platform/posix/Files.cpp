@@ -249,6 +249,10 @@ std::uint64_t BinaryFile::CopyRangeFrom(BinaryFile& source, std::uint64_t offset
   return CopyRangeByReading(source, *this, offset, count, written);
 }
 
+void BinaryFile::ReadSparsely(bool sparse) {
+  if (ReadsAhead()) reading_->Sparse = sparse;
+}
+
 void BinaryFile::SetPosition(std::int32_t position) {
   if (ReadsAhead() && position >= 0) {
     reading_->Position = position;

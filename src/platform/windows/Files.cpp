@@ -192,6 +192,8 @@ std::uint64_t BinaryFile::CurrentSize() const {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+void BinaryFile::ReadSparsely(bool) {}
+
 // Windows has no call that starts the flush without waiting for it.
 void BinaryFile::StartFlush() {}
 
