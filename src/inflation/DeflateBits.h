@@ -65,6 +65,9 @@ public:
     next_ += count;
   }
 
+  // Where the next byte lies in the bytes, at a byte boundary only.
+  std::size_t ByteOffset() const { return next_ - held_ / 8; }
+
   // True once more bits were taken than the bytes hold.
   bool Overrun() const { return 8 * next_ - held_ > 8 * bytes_.size(); }
 

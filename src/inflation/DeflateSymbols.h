@@ -8,12 +8,12 @@
 // over a block's body. Both alphabets hold the symbols that no stream may use
 // (they have codes in the fixed codes), as refused.
 
-// Literal/length symbols 0 to 287: bytes, the end of the block, lengths 3 to
-// 258 from a base and extra bits.
+// Literal/length symbols 0 to 287: bytes (the byte as the base), the end of
+// the block, lengths 3 to 258 from a base and extra bits.
 constexpr std::array<SymbolEntry, 288> LiteralLengthMeanings = [] {
   std::array<SymbolEntry, 288> meanings{};
   for (unsigned symbol = 0; symbol < 256; ++symbol)
-    meanings[symbol] = SymbolEntry::Meaning(SymbolKind::Literal);
+    meanings[symbol] = SymbolEntry::Meaning(SymbolKind::Literal, symbol);
   meanings[256] = SymbolEntry::Meaning(SymbolKind::EndOfBlock);
   // Lengths from 257: four symbols to each number of extra bits from 1 to 5
   // after eight without, each base right after the last length of the one

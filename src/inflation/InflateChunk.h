@@ -95,14 +95,14 @@ InflatedChunk InflateChunkWithZlib(std::span<const char> input, platform::ByteBu
                                    const platform::PieceSink& handOver = {});
 
 // The same as InflateChunkWithZlib in every result, piece and growth of
-// output, but faster for the streams it can prove libdeflate judges as zlib
-// does (see InflateInOneCall): libdeflate inflates those in one call into the
-// first room. Anything but full success there (a damaged stream, one that
-// does not fit the first room, one that libdeflate refuses, any stream in a
-// build without libdeflate) goes to the zlib path from the chunk's start,
-// into the same buffer. The first room is the room that path offers first,
-// so a stream that fits it ends in zlib's first step as well, with no growth
-// and no piece handed over.
+// output, but faster for the streams whose every check it can make on the
+// way (see InflateInOneCall): those are inflated in one call into the first
+// room, by libdeflate or block by block. Anything but full success there (a
+// damaged stream, one that does not fit the first room, one that is refused,
+// any stream in a build without libdeflate) goes to the zlib path from the
+// chunk's start, into the same buffer. The first room is the room that path
+// offers first, so a stream that fits it ends in zlib's first step as well,
+// with no growth and no piece handed over.
 //
 // Raises what InflateChunkWithZlib raises, and EOutOfMemory when libdeflate's
 // decompressor cannot be had.

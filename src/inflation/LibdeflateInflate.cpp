@@ -1,9 +1,11 @@
 #include "inflation/LibdeflateInflate.h"
 
+#include <cstdint>
 #include <libdeflate.h>
 #include <memory>
 
 #include "failures/Failures.h"
+#include "inflation/BlockByBlockInflate.h"
 #include "inflation/InflaterAgreement.h"
 
 namespace {
@@ -35,6 +37,11 @@ std::optional<std::size_t> InflateWithLibdeflate(std::span<const char> input, st
 }
 
 std::optional<std::size_t> InflateInOneCall(std::span<const char> input, std::span<char> room) {
+  // A stream of one dynamic block is judged by its header alone, and
+  // libdeflate inflates it fastest; any other has blocks to decode before
+  // its last, and decoding them produces their bytes as well.
+  const bool oneDynamicBlock = input.size() > 2 && (static_cast<std::uint8_t>(input[2]) & 7) == 5;
+  if (!oneDynamicBlock) return InflateBlockByBlock(input, room);
   if (!InflatersAgreeOn(input)) return std::nullopt;
   return InflateWithLibdeflate(input, room);
 }

@@ -14,9 +14,12 @@
 // raises EOutOfMemory when it cannot be had.
 std::optional<std::size_t> InflateWithLibdeflate(std::span<const char> input, std::span<char> room);
 
-// The one-call path of a chunk's inflation: when InflatersAgreeOn the input,
-// inflates it into room with InflateWithLibdeflate. Gives the number of bytes
-// produced when that inflated the whole stream; nothing otherwise, and then
-// the caller inflates the chunk with zlib from its start. A build without
-// libdeflate always gives nothing, at no cost, and leaves room untouched.
+// The one-call path of a chunk's inflation, for the streams that zlib is
+// sure to judge alike: a stream of one dynamic block, when InflatersAgreeOn
+// it, is inflated into room with InflateWithLibdeflate; any other with
+// InflateBlockByBlock, which makes the same checks on the way. Gives the
+// number of bytes produced when that inflated the whole stream; nothing
+// otherwise, and then the caller inflates the chunk with zlib from its
+// start. A build without libdeflate always gives nothing, at no cost, and
+// leaves room untouched.
 std::optional<std::size_t> InflateInOneCall(std::span<const char> input, std::span<char> room);
