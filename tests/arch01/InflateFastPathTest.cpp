@@ -4,6 +4,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "inflation/BlockByBlockInflate.h"
 #include "inflation/InflateChunk.h"
 #include "inflation/InflaterAgreement.h"
 #include "inflation/LibdeflateInflate.h"
@@ -239,6 +240,98 @@ TEST(InflateFastPath, DamagedStreamsOfSeveralBlocksYieldAsZlibDoes) {
     const Yield zlib = ExpectSameYield(what, input, content.size() + 3000);
     EXPECT_FALSE(zlib.StreamEnd) << what;
     EXPECT_EQ(Joined(zlib), yield) << what;
+  }
+}
+
+// The block-by-block inflation on its own, also for the streams of one
+// dynamic block that the one-call path leaves to libdeflate: libdeflate's
+// bytes in a room that holds them, nothing in one a byte too small.
+void ExpectInflatedBlockByBlock(const std::string& what, const std::string& input, const std::string& content) {
+  const std::span<const char> stream(input.data(), input.size());
+  for (const std::size_t slack : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{100}}) {
+    std::string room(content.size() + slack, '\0');
+    const auto produced = InflateBlockByBlock(stream, room);
+    ASSERT_TRUE(produced.has_value()) << what << ", room " << room.size();
+    EXPECT_TRUE(*produced == content.size() && room.substr(0, *produced) == content) << what << ", room " << room.size();
+  }
+  if (content.empty()) return;
+  std::string tooSmall(content.size() - 1, '\0');
+  EXPECT_FALSE(InflateBlockByBlock(stream, tooSmall).has_value()) << what << ": a room a byte too small";
+}
+
+TEST(InflateFastPath, BlockByBlockGivesLibdeflatesBytesWhereBothTakeTheStream) {
+  for (const auto& s : StreamsOfEveryBlockType())
+    ExpectInflatedBlockByBlock(s.What, s.Stream, s.Content);
+  // Matches of every short distance, overlapping their own bytes, up to the
+  // stream's last byte, in one dynamic block and in fixed blocks.
+  for (std::size_t period = 1; period <= 20; ++period) {
+    const std::string unit = NoisyBytes(period);
+    for (const std::size_t size : {period * 3 + 5, std::size_t{300}, std::size_t{1031}}) {
+      std::string content;
+      while (content.size() < size)
+        content += unit;
+      content.resize(size);
+      for (const int strategy : {0, Z_FIXED}) {
+        const std::string what =
+            "period " + std::to_string(period) + ", " + std::to_string(size) + " bytes, strategy " + std::to_string(strategy);
+        ExpectInflatedBlockByBlock(what, ZlibStream(content, 9, strategy), content);
+      }
+    }
+  }
+  // A match that reaches back to the first byte exactly, the stream's own
+  // bytes before it; fixed blocks are inflated block by block in any case.
+  for (const unsigned distance : {1u, 2u, 8u, 9u, 40u}) {
+    DeflateBitWriter bits;
+    bits.BlockHeader(true, 1);
+    std::string content = NoisyBytes(distance);
+    for (const char byte : content)
+      bits.FixedSymbol(static_cast<std::uint8_t>(byte));
+    bits.FixedMatch(20, distance).FixedSymbol(256);
+    for (int i = 0; i < 20; ++i)
+      content += content[content.size() - distance];
+    ExpectInflatedBlockByBlock("a match back to the first byte, distance " + std::to_string(distance),
+                               ZlibWrapped(bits.Bytes(), content), content);
+  }
+  const std::string large = Digits + NoisyBytes(150000) + LongRuns(100000) + Digits;
+  for (const int level : {1, 6, 9})
+    ExpectInflatedBlockByBlock("several blocks at level " + std::to_string(level), ZlibStream(large, level), large);
+  ExpectInflatedBlockByBlock("stored blocks", ZlibStream(large, 0), large);
+  ExpectInflatedBlockByBlock("padding after the stream", ZlibStream(Digits) + "ppp", Digits);
+}
+
+TEST(InflateFastPath, BlockByBlockRefusesWhatZlibMightJudgeOtherwise) {
+  std::vector<std::pair<std::string, std::string>> refused;
+  for (const auto& s : StreamsOnlyLibdeflateTakes())
+    refused.emplace_back(s.What, s.Stream);
+  for (const auto& s : StreamsWithAFaultyBlock())
+    refused.emplace_back(s.What, s.Stream);
+  const std::string good = ZlibStream(NoisyBytes(70000) + Digits, 6);
+  std::string wrongCheck = good;
+  wrongCheck.back() = static_cast<char>(wrongCheck.back() ^ 1);
+  refused.emplace_back("a wrong check value", wrongCheck);
+  refused.emplace_back("cut inside the check value", good.substr(0, good.size() - 1));
+  refused.emplace_back("cut in the last block", good.substr(0, good.size() - 100));
+  refused.emplace_back("a preset dictionary", ZlibStreamWithDictionary(Digits, NoisyBytes(100)));
+  // The room follows a byte of its buffer: a match one byte further back
+  // than the first byte, after bytes of the stream's own, would copy it, and
+  // the check value is that of the bytes such a copy makes.
+  const char beforeRoom = 'Z';
+  for (const unsigned produced : {1u, 2u, 8u, 9u, 40u}) {
+    DeflateBitWriter bits;
+    bits.BlockHeader(true, 1);
+    std::string copied = beforeRoom + NoisyBytes(produced);
+    for (const char byte : copied.substr(1))
+      bits.FixedSymbol(static_cast<std::uint8_t>(byte));
+    bits.FixedMatch(20, produced + 1).FixedSymbol(256);
+    for (int i = 0; i < 20; ++i)
+      copied += copied[copied.size() - produced - 1];
+    refused.emplace_back("a match one byte before the first, after " + std::to_string(produced),
+                         ZlibWrapped(bits.Bytes(), copied.substr(1)));
+  }
+  for (const auto& [what, input] : refused) {
+    std::string buffer = beforeRoom + std::string(input.size() * 8 + 200000, '\0');
+    const std::span<char> room(buffer.data() + 1, buffer.size() - 1);
+    EXPECT_FALSE(InflateBlockByBlock({input.data(), input.size()}, room).has_value()) << what;
   }
 }
 
