@@ -74,6 +74,49 @@ TEST(ChunkJobs, JobsKeepTheirBuffersForTheNextChunks) {
   }
 }
 
+// How many of the chunks may be held at once, taken in order.
+std::size_t HeldAtOnce(ChunkJobs& jobs, const std::vector<ChunkHeader>& chunks) {
+  std::vector<std::unique_ptr<ChunkJob>> held;
+  for (const auto& chunk : chunks) {
+    if (!jobs.HasRoom() || !jobs.MayHold(chunk)) break;
+    held.push_back(jobs.Take(chunk));
+  }
+  const std::size_t count = held.size();
+  for (auto& job : held)
+    jobs.Give(std::move(job));
+  return count;
+}
+
+TEST(ChunkJobs, SmallChunksAreHeldBeyondTheLimitAfterLargeOnes) {
+  // The jobs kept from large chunks keep their large buffers; small chunks
+  // after them are held beyond the limit all the same, in buffers of their
+  // own, as many as SmallChunksCap takes, whichever came before.
+  const std::vector<ChunkHeader> small = Repeated(24, Compressed(4 * KiB, 16 * KiB));
+  const struct {
+    const char* What;
+    std::vector<std::vector<ChunkHeader>> Before;
+  } cases[] = {
+      {"nothing", {}},
+      {"large chunks", {Repeated(4, Compressed(300 * KiB, 1024 * KiB))}},
+      {"large and small chunks alternating",
+       {{Compressed(300 * KiB, 1024 * KiB), Compressed(2 * KiB, 6 * KiB), Compressed(400 * KiB, 1024 * KiB),
+         Compressed(1 * KiB, 3 * KiB), Compressed(200 * KiB, 512 * KiB)},
+        small,
+        Repeated(5, Compressed(300 * KiB, 1024 * KiB))}},
+  };
+  for (const auto& c : cases) {
+    WorkerPool workers(1);
+    ChunkJobs jobs(workers);
+    for (const auto& round : c.Before)
+      HoldAndGiveBack(jobs, round);
+    EXPECT_EQ(HeldAtOnce(jobs, small), small.size()) << "after " << c.What;
+    // Large chunks after them find the large buffers kept.
+    if (!c.Before.empty()) {
+      EXPECT_EQ(HoldAndGiveBack(jobs, c.Before.back()), 0u) << "after " << c.What;
+    }
+  }
+}
+
 TEST(ChunkJobs, WhatTheJobsKeepStaysWithinTheBound) {
   // The limit is the workers, the writer and three more. Whatever the
   // rounds held before, the jobs kept take no more than the limit's jobs,

@@ -29,6 +29,8 @@ public:
   std::span<char> Data;     // the chunk's padded data, in Input()
   bool Submitted = false;   // handed to the workers and not withdrawn since
   std::size_t HeldSize = 0; // what it was counted to take in memory when it was taken
+  bool BeyondLimit = false; // taken while the limit's chunks were held
+  bool KeptSmall = false;   // kept, while not held, among the small chunks' jobs
 
   // The buffer to read the chunk's data into, kept for the next chunk as
   // Output is, unless it is released: as large as the largest data it held

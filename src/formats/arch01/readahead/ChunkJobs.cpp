@@ -35,22 +35,32 @@ bool ChunkJobs::MayHold(const ChunkHeader& chunk) const {
   if (held_ == 0) return true;
   if (held_ < limit_) return heldData_ + chunk.PaddedSize() <= HeldDataCap;
   // The job taken next is a spare one, or a new one with no buffer.
-  const auto spare = SpareFor(chunk);
+  const auto spare = JobFor(chunk);
   const std::size_t capacity = spare == spare_.end() ? 0 : (*spare)->Output.Capacity();
   return held_ < MostChunks && heldSize_ + SizeOf(chunk, capacity) <= SmallChunksCap;
 }
 
 std::unique_ptr<ChunkJob> ChunkJobs::Take(const ChunkHeader& chunk) {
   std::unique_ptr<ChunkJob> job;
-  if (const auto spare = SpareFor(chunk); spare == spare_.end()) {
+  if (const auto spare = JobFor(chunk); spare == spare_.end()) {
     job = std::make_unique<ChunkJob>();
   } else {
     job = std::move(spare_[static_cast<std::size_t>(spare - spare_.begin())]);
     spare_.erase(spare);
     spareBytes_ -= BuffersOf(*job);
+    if (job->KeptSmall) {
+      smallSpareBytes_ -= BuffersOf(*job);
+    } else {
+      --slotSpares_;
+    }
   }
+  job->BeyondLimit = held_ >= limit_;
+  if (job->BeyondLimit) ++heldBeyond_;
   job->Read.Header = chunk;
-  job->HeldSize = SizeOf(chunk, job->Output.Capacity());
+  // Counted at what the chunk needs: within the limit a job may keep larger
+  // buffers from a larger chunk, and beyond it JobFor keeps the buffers
+  // within the count.
+  job->HeldSize = SizeOf(chunk, 0);
   ++held_;
   heldData_ += chunk.PaddedSize();
   heldSize_ += job->HeldSize;
@@ -73,6 +83,17 @@ std::vector<std::unique_ptr<ChunkJob>>::const_iterator ChunkJobs::SpareFor(const
   return chosen;
 }
 
+std::vector<std::unique_ptr<ChunkJob>>::const_iterator ChunkJobs::JobFor(const ChunkHeader& chunk) const {
+  const auto spare = SpareFor(chunk);
+  // Beyond the limit, a spare job whose buffers would take the small chunks'
+  // share past SmallChunksCap (one kept from a large chunk) stays for a large
+  // chunk, and a new job serves: else a small chunk after large ones would
+  // find only large buffers, and no chunk beyond the limit would be held.
+  if (held_ >= limit_ && spare != spare_.end() && heldSize_ + SizeOf(chunk, (*spare)->Output.Capacity()) > SmallChunksCap)
+    return spare_.end();
+  return spare;
+}
+
 void ChunkJobs::Start(ChunkJob& job) {
   if (held_ == 1) return;
   // Its work is the room its inflation is offered first: its declared
@@ -84,14 +105,43 @@ void ChunkJobs::Start(ChunkJob& job) {
 void ChunkJobs::Give(std::unique_ptr<ChunkJob> job) {
   job->Clear(workers_);
   --held_;
+  if (job->BeyondLimit) --heldBeyond_;
   heldData_ -= job->Read.Header.PaddedSize();
   heldSize_ -= job->HeldSize;
   if (job->InputCapacity() > HeldDataCap) job->ReleaseInput();
-  // Beyond the limit, no more jobs than those of small chunks keep their
-  // buffers, so that no more than the limit's jobs keep an output buffer as
-  // large as the largest yield.
+  // As many jobs as the limit keep their buffers, whatever their size, the
+  // jobs held within the limit counted among them; beyond them, only the
+  // jobs of small chunks, within SmallChunksCap, so that no more than the
+  // limit's jobs keep an output buffer as large as the largest yield. The
+  // jobs held beyond the limit are those of small chunks, and take no place
+  // of the limit's; and where the limit's places are taken, a job larger
+  // than the smallest kept in one takes its place, which then counts among
+  // the small chunks' or goes: the large buffers stay for the large chunks.
   const std::size_t buffers = BuffersOf(*job);
-  if (held_ + spare_.size() >= limit_ && spareBytes_ + buffers > SmallChunksCap) return;
+  job->KeptSmall = held_ - heldBeyond_ + slotSpares_ >= limit_;
+  if (job->KeptSmall && slotSpares_ > 0) {
+    const auto smallest = std::min_element(spare_.begin(), spare_.end(), [](const auto& a, const auto& b) {
+      return a->KeptSmall != b->KeptSmall ? !a->KeptSmall : BuffersOf(*a) < BuffersOf(*b);
+    });
+    if (BuffersOf(**smallest) < buffers) {
+      job->KeptSmall = false;
+      const std::size_t displaced = BuffersOf(**smallest);
+      if (smallSpareBytes_ + displaced <= SmallChunksCap) {
+        (*smallest)->KeptSmall = true;
+        smallSpareBytes_ += displaced;
+      } else {
+        spareBytes_ -= displaced;
+        spare_.erase(smallest);
+      }
+      --slotSpares_;
+    }
+  }
+  if (job->KeptSmall && smallSpareBytes_ + buffers > SmallChunksCap) return;
+  if (job->KeptSmall) {
+    smallSpareBytes_ += buffers;
+  } else {
+    ++slotSpares_;
+  }
   spareBytes_ += buffers;
   spare_.push_back(std::move(job));
 }

@@ -24,16 +24,20 @@
 // for the next free thread, with HeldDataCap of data but for the first.
 // Beyond them, small chunks are held as long as all chunks held take no more
 // than SmallChunksCap with their data and declared yields, so that the
-// workers rarely wait for the writer. Memory thus holds the yields of the
-// number of threads and two more chunks and a few MiB.
+// workers rarely wait for the writer, also right after large chunks: a chunk
+// held beyond the limit is given a job whose buffers keep it within that,
+// or a new one. Memory thus holds the yields of the number of threads and
+// two more chunks and a few MiB.
 //
-// Kept are the jobs up to that limit, held or not, and beyond it as many as
-// keep the buffers of the jobs not held within SmallChunksCap: those of the
-// small chunks held beyond the limit. A job keeps its input buffer up to
-// HeldDataCap; a larger one (only the first chunk held may be larger) goes.
-// A chunk is given the kept job whose buffers fit it with the least to
-// spare, or when none fits the largest, so that where small and large
-// chunks alternate, the large ones find the large buffers.
+// Kept are the jobs up to that limit, held or not, those held beyond it not
+// counted, and beyond it as many as keep the buffers of the jobs not held
+// within SmallChunksCap: those of small chunks. Where the limit's places are
+// taken, a job given back that is larger than the smallest kept in one takes
+// its place. A job keeps its input buffer up to HeldDataCap; a larger one
+// (only the first chunk held may be larger) goes. A chunk is given the kept
+// job whose buffers fit it with the least to spare, or when none fits the
+// largest, so that where small and large chunks alternate, the large ones
+// find the large buffers.
 class ChunkJobs {
 public:
   explicit ChunkJobs(WorkerPool& workers);
@@ -66,12 +70,19 @@ private:
   // The spare job that the chunk of the header is given; none when no job
   // is kept.
   std::vector<std::unique_ptr<ChunkJob>>::const_iterator SpareFor(const ChunkHeader& chunk) const;
+  // The spare job that Take gives the chunk of the header: SpareFor's, but
+  // beyond the limit only one whose buffers keep the chunks held within
+  // SmallChunksCap; none for a new job.
+  std::vector<std::unique_ptr<ChunkJob>>::const_iterator JobFor(const ChunkHeader& chunk) const;
 
   WorkerPool& workers_;
   const std::size_t limit_;
   std::size_t held_ = 0;
   std::size_t heldData_ = 0;
-  std::size_t heldSize_ = 0;   // data and declared yields
-  std::size_t spareBytes_ = 0; // the buffers of the spare jobs
+  std::size_t heldSize_ = 0;        // data and declared yields
+  std::size_t heldBeyond_ = 0;      // the jobs held taken beyond the limit
+  std::size_t spareBytes_ = 0;      // the buffers of the spare jobs
+  std::size_t slotSpares_ = 0;      // the spare jobs kept within the limit
+  std::size_t smallSpareBytes_ = 0; // the buffers of the others
   std::vector<std::unique_ptr<ChunkJob>> spare_;
 };
