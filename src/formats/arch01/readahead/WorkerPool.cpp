@@ -36,7 +36,7 @@ void WorkerPool::Submit(Task& task, std::size_t work) {
     const std::lock_guard lock(mutex_);
     waiting_.push_back({&task, work});
     waitingWork_ += work;
-    wakes = waitingWork_ >= WakeWork;
+    wakes = EnoughWaits();
   }
   if (wakes) wake_.notify_one();
 }
@@ -71,7 +71,7 @@ void WorkerPool::Work() {
       // Once awake, it runs whatever waits; asleep, it waits for enough.
       task = TakeFirst();
       if (!task) {
-        wake_.wait(lock, [this] { return stopping_ || waitingWork_ >= WakeWork; });
+        wake_.wait(lock, [this] { return stopping_ || EnoughWaits(); });
         task = TakeFirst();
       }
       if (!task) return;

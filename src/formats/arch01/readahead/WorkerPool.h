@@ -14,14 +14,17 @@
 // task that has waited longest and run it itself meanwhile.
 //
 // Each task comes with its work, in any unit. A sleeping thread is woken
-// only once the tasks waiting add up to WakeWork: waking it, and its going
-// back to sleep, cost two calls to the system, more than a small task, so
-// that small tasks are run in batches, or by the one who handed them in,
-// which must withdraw or take every task it wants run. A thread that is
-// awake runs the waiting tasks until none is left.
+// only once the tasks waiting add up to WakeWork, or WakeTasks of them wait:
+// waking it, and its going back to sleep, cost two calls to the system, more
+// than a small task, so that small tasks are run in batches, or by the one
+// who handed them in, which must withdraw or take every task it wants run.
+// A batch of WakeTasks tiny tasks still pays for the two calls: the one who
+// handed them in, busy with what only it does, would otherwise run them all.
+// A thread that is awake runs the waiting tasks until none is left.
 class WorkerPool {
 public:
   static constexpr std::size_t WakeWork = std::size_t{256} << 10;
+  static constexpr std::size_t WakeTasks = 8;
 
   class Task {
   public:
@@ -63,6 +66,8 @@ private:
   void Work();
   // The task that has waited longest, off the queue; under the lock.
   Task* TakeFirst();
+  // Whether enough waits to wake a thread; under the lock.
+  bool EnoughWaits() const { return waitingWork_ >= WakeWork || waiting_.size() >= WakeTasks; }
 
   std::mutex mutex_;
   std::condition_variable wake_;
