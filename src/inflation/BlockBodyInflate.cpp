@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "inflation/PrefixCode.h"
+
 namespace {
 
 DeflateBits Filled(DeflateBits bits) {
@@ -42,9 +44,9 @@ bool TakeSymbols(DeflateBits& bits, const LiteralLengthTable& literals, const Di
   if (!bits.Overrun()) {
     // Each round begins with at least 56 bits held: enough for the 15 + 5 +
     // 15 + 13 bits that the longest symbol takes.
+    SymbolEntry symbol = literals.Lookup(bits.Window());
     for (;;) {
       const std::uint64_t window = bits.Window();
-      const SymbolEntry symbol = literals.Lookup(window);
       if (symbol.Is(SymbolKind::Literal)) {
         if (next == end) break;
         *next++ = static_cast<char>(symbol.Base());
@@ -62,12 +64,20 @@ bool TakeSymbols(DeflateBits& bits, const LiteralLengthTable& literals, const Di
         ended = symbol.Is(SymbolKind::EndOfBlock);
         break;
       }
+      // As in the walk: when the bits left hold the longest code (always
+      // after a literal), the next code is looked up before the fill.
+      if (bits.Held() >= PrefixCode::MaxLength && bits.WordAhead()) {
+        symbol = literals.Lookup(bits.Window());
+        bits.FillFromWord();
+        continue;
+      }
       if (bits.WordAhead()) {
         bits.FillFromWord();
       } else {
         bits = Filled(bits);
         if (bits.Overrun()) break;
       }
+      symbol = literals.Lookup(bits.Window());
     }
   }
   nextByte = next;
