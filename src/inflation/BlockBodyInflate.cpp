@@ -11,20 +11,27 @@ DeflateBits Filled(DeflateBits bits) {
   return bits;
 }
 
+template <std::size_t Piece> void CopyInPieces(char* next, const char* from, const char* stop) {
+  do {
+    std::memcpy(next, from, Piece);
+    next += Piece;
+    from += Piece;
+  } while (next < stop);
+}
+
 // Copies a match of length bytes from distance bytes back to next, where
 // end - next holds length; gives the end of the copy.
 char* CopyMatch(char* next, char* end, std::size_t length, std::size_t distance) {
   char* const stop = next + length;
   const char* from = next - distance;
-  if (distance >= 8 && end - stop >= 8) {
-    // Eight bytes at a time, each read wholly from bytes already produced; up
-    // to seven bytes beyond stop are written, inside the room, and are
-    // overwritten by what follows.
-    do {
-      std::memcpy(next, from, 8);
-      next += 8;
-      from += 8;
-    } while (next < stop);
+  // Sixteen or eight bytes at a time where the match lies that far back,
+  // each piece read wholly from bytes already produced: up to fifteen or
+  // seven bytes beyond stop are written, inside the room, and are
+  // overwritten by what follows.
+  if (distance >= 16 && end - stop >= 16) {
+    CopyInPieces<16>(next, from, stop);
+  } else if (distance >= 8 && end - stop >= 8) {
+    CopyInPieces<8>(next, from, stop);
   } else if (distance == 1) {
     std::memset(next, *from, length);
   } else {

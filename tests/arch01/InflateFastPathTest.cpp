@@ -245,18 +245,24 @@ TEST(InflateFastPath, DamagedStreamsOfSeveralBlocksYieldAsZlibDoes) {
 
 // The block-by-block inflation on its own, also for the streams of one
 // dynamic block that the one-call path leaves to libdeflate: libdeflate's
-// bytes in a room that holds them, nothing in one a byte too small.
+// bytes in a room that holds them, nothing in one a byte too small, and
+// never a byte written beyond the room (its buffer goes on with guard bytes).
 void ExpectInflatedBlockByBlock(const std::string& what, const std::string& input, const std::string& content) {
   const std::span<const char> stream(input.data(), input.size());
-  for (const std::size_t slack : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{100}}) {
-    std::string room(content.size() + slack, '\0');
-    const auto produced = InflateBlockByBlock(stream, room);
-    ASSERT_TRUE(produced.has_value()) << what << ", room " << room.size();
-    EXPECT_TRUE(*produced == content.size() && room.substr(0, *produced) == content) << what << ", room " << room.size();
+  const std::string guard(32, '\x5A');
+  const auto inflateInto = [&](std::size_t roomSize) {
+    std::string buffer = std::string(roomSize, '\0') + guard;
+    const auto produced = InflateBlockByBlock(stream, std::span(buffer.data(), roomSize));
+    EXPECT_EQ(buffer.substr(roomSize), guard) << what << ": written beyond a room of " << roomSize;
+    return std::pair{produced, buffer.substr(0, produced.value_or(0))};
+  };
+  for (const std::size_t slack : {0u, 1u, 4u, 7u, 8u, 12u, 15u, 16u, 100u}) {
+    const auto [produced, bytes] = inflateInto(content.size() + slack);
+    ASSERT_TRUE(produced.has_value()) << what << ", room " << content.size() + slack;
+    EXPECT_TRUE(*produced == content.size() && bytes == content) << what << ", room " << content.size() + slack;
   }
   if (content.empty()) return;
-  std::string tooSmall(content.size() - 1, '\0');
-  EXPECT_FALSE(InflateBlockByBlock(stream, tooSmall).has_value()) << what << ": a room a byte too small";
+  EXPECT_FALSE(inflateInto(content.size() - 1).first.has_value()) << what << ": a room a byte too small";
 }
 
 TEST(InflateFastPath, BlockByBlockGivesLibdeflatesBytesWhereBothTakeTheStream) {
