@@ -1,5 +1,6 @@
 // Runs the chunk inflation both ways on any bytes, the zlib path and the
-// dispatching path that takes libdeflate's one call where it may, and aborts
+// dispatching path that takes the one call (libdeflate's, or the blocks
+// inflated one by one) where it may, and aborts
 // unless both give the same: the same pieces handed over, the same bytes
 // produced, the same end of the stream, the same growth of the buffer, the
 // same failure.
