@@ -70,29 +70,51 @@ Reply BytesReply(ServedContainer& served, const Entry& entry, const std::string&
   return reply;
 }
 
-// The entries a zip of the selection holds: of each path the one whose
-// bytes extraction leaves, of those it writes.
-std::vector<const Entry*> ZipMembers(Container& container, Selection& selection) {
+// The name of an entry's member in a zip: its path as extraction places it
+// below the output folder, without the empty parts a leading or doubled "/"
+// makes, so that no member is named as an absolute path. Empty for a path
+// of no part at all.
+std::string ZipName(const std::string& path) {
+  std::string name;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) name += (name.empty() ? "" : "/") + path.substr(start, end - start);
+    start = end + 1;
+  }
+  return name;
+}
+
+// An entry of the zip and the name of its member.
+struct ZipMember {
+  const Entry* Source = nullptr;
+  std::string Name;
+};
+
+// The entries a zip of the selection holds: of each member's name the entry
+// whose bytes extraction leaves there, of those it writes.
+std::vector<ZipMember> ZipMembers(Container& container, Selection& selection) {
   std::map<std::string, const Entry*> last;
   for (const Entry& entry : container.Entries()) {
     if (!entry.Path || entry.Kind == EntryKind::Skipped || !selection.Takes(*entry.Path)) continue;
     const bool refused =
         std::any_of(entry.Problems.begin(), entry.Problems.end(), [](const Problem& p) { return p.Level == Severity::Refused; });
-    if (!refused) last[*entry.Path] = &entry;
+    std::string name = ZipName(*entry.Path);
+    if (!refused && !name.empty()) last[std::move(name)] = &entry;
   }
-  std::vector<const Entry*> members;
-  for (const auto& [path, entry] : last)
-    members.push_back(entry);
-  std::sort(members.begin(), members.end(), [](const Entry* a, const Entry* b) { return a->Index < b->Index; });
+  std::vector<ZipMember> members;
+  for (const auto& [name, entry] : last)
+    members.push_back({entry, name});
+  std::sort(members.begin(), members.end(),
+            [](const ZipMember& a, const ZipMember& b) { return a.Source->Index < b.Source->Index; });
   return members;
 }
 
 // The name of the zip's member that lists the damaged entries: one no entry
 // of the selection has.
-std::string ProblemsMemberName(const std::vector<const Entry*>& members) {
+std::string ProblemsMemberName(const std::vector<ZipMember>& members) {
   for (int attempt = 0;; ++attempt) {
     const std::string name = attempt == 0 ? "DAMAGED.txt" : "DAMAGED-" + std::to_string(attempt) + ".txt";
-    if (std::none_of(members.begin(), members.end(), [&](const Entry* entry) { return *entry->Path == name; })) return name;
+    if (std::none_of(members.begin(), members.end(), [&](const ZipMember& member) { return member.Name == name; })) return name;
   }
 }
 
@@ -121,10 +143,10 @@ Reply ZipReply(ServedContainers& containers, const RequestTarget& target) {
   ServedContainer& served = containers.At(id);
   Container& container = served.Opened();
   Selection selection(target.All("include"), target.All("exclude"), target.Param("icase") == "1");
-  std::vector<const Entry*> members = ZipMembers(container, selection);
+  std::vector<ZipMember> members = ZipMembers(container, selection);
   std::uint64_t bytes = 0;
-  for (const Entry* entry : members)
-    bytes += entry->Size.value_or(0) + entry->Path->size();
+  for (const ZipMember& member : members)
+    bytes += member.Source->Size.value_or(0) + member.Name.size();
   if (!ZipStream::Fits(members.size() + 1, bytes + 65536))
     throw RequestRefused(413,
                          "the selection is too large for a zip file without ZIP64 (65,535 entries, 4 GiB): choose fewer entries");
@@ -133,12 +155,13 @@ Reply ZipReply(ServedContainers& containers, const RequestTarget& target) {
   reply.Produce = [&container, members = std::move(members)](const PieceSink& take) {
     ZipStream zip(take);
     std::string damaged;
-    for (const Entry* entry : members) {
-      zip.Begin(*entry->Path);
-      const std::vector<Problem> problems = container.ReadInPieces(*entry, [&](std::span<const char> piece) { zip.Add(piece); });
+    for (const ZipMember& member : members) {
+      zip.Begin(member.Name);
+      const std::vector<Problem> problems =
+          container.ReadInPieces(*member.Source, [&](std::span<const char> piece) { zip.Add(piece); });
       zip.End();
       for (const Problem& problem : problems)
-        if (problem.Level == Severity::Damaged) damaged += *entry->Path + ": " + problem.Message + "\n";
+        if (problem.Level == Severity::Damaged) damaged += *member.Source->Path + ": " + problem.Message + "\n";
     }
     if (!damaged.empty()) {
       zip.Begin(ProblemsMemberName(members));

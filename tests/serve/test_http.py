@@ -402,6 +402,36 @@ def test_a_selection_downloads_as_a_zip_of_what_extraction_writes(server, tmp_pa
     assert (tmp_path / "out/game/levels.txt").read_bytes() == archive.read("game/levels.txt")
 
 
+# (stored name, the zip member it becomes): members are named as extraction
+# places the entries below its folder, never by an absolute path.
+ZIP_NAMES = [
+    ("plain/kept.txt", "plain/kept.txt"),
+    ("/rooted/file.txt", "rooted/file.txt"),
+    ("//twice/rooted.txt", "twice/rooted.txt"),
+    ("\\back\\slashed.txt", "back/slashed.txt"),
+    ("doubled//slash.txt", "doubled/slash.txt"),
+]
+
+
+def test_zip_members_are_named_as_extraction_places_them(serve, tmp_path):
+    stored = [(name, f"bytes of {name}".encode()) for name, _ in ZIP_NAMES]
+    # A rooted name and a plain one that extraction writes to one file: the
+    # zip holds that file once, with the bytes of the last.
+    stored += [("/same.txt", b"first"), ("same.txt", b"second")]
+    server = serve({"names.bndl": w.make_bundle(stored)})
+    answer = server.get("/api/zip?c=0")
+    assert answer.status == 200, answer.body
+    archive = zipfile.ZipFile(io.BytesIO(answer.body))
+    assert archive.namelist() == [member for _, member in ZIP_NAMES] + ["same.txt"]
+    for (name, member), (_, data) in zip(ZIP_NAMES, stored):
+        assert archive.read(member) == data, name
+    assert archive.read("same.txt") == b"second"
+    extracted = dft_run(server.folder, "extract", "-o", str(tmp_path / "out"), "names.bndl")
+    assert extracted.returncode == 0, extracted.stderr
+    for name in archive.namelist():
+        assert (tmp_path / "out" / name).read_bytes() == archive.read(name), name
+
+
 def test_a_zip_is_refused_where_it_would_need_zip64_and_is_empty_when_nothing_is_taken(serve):
     many = [(f"n/{index:05d}", b"") for index in range(65535)]
     server = serve({"many.bndl": w.make_bundle(many), "few.bndl": w.make_bundle(many[:3])})
