@@ -1,5 +1,7 @@
 #include "serve/PreviewKind.h"
 
+#include <cstdint>
+
 #include "serve/TextDecoding.h"
 
 namespace dft {
@@ -36,6 +38,18 @@ bool IsSvg(std::string_view text) {
          (text[4] == ' ' || text[4] == '>' || text[4] == '\t' || text[4] == '\r' || text[4] == '\n' || text[4] == '/');
 }
 
+// Whether the bytes begin as a BMP file: "BM", then behind the file header
+// the size of one of the bitmap headers there are, not only two letters a
+// text may begin with.
+bool IsBmp(std::string_view bytes) {
+  if (!bytes.starts_with("BM") || bytes.size() < 26) return false;
+  std::uint32_t header = 0;
+  for (std::size_t at = 0; at < 4; ++at)
+    header |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[14 + at])) << (8 * at);
+  return header == 12 || header == 16 || header == 40 || header == 52 || header == 56 || header == 64 || header == 108 ||
+         header == 124;
+}
+
 } // namespace
 
 std::string_view PreviewName(PreviewKind kind) {
@@ -52,7 +66,7 @@ std::optional<std::string> ImageType(std::string_view bytes) {
   if (bytes.starts_with("\x89PNG\r\n\x1A\n")) return "image/png";
   if (bytes.starts_with("\xFF\xD8\xFF")) return "image/jpeg";
   if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return "image/gif";
-  if (bytes.starts_with("BM") && bytes.size() >= 26) return "image/bmp";
+  if (IsBmp(bytes)) return "image/bmp";
   if (bytes.starts_with("RIFF") && bytes.size() >= 12 && bytes.substr(8, 4) == "WEBP") return "image/webp";
   if (GuessEncoding(bytes) == TextEncoding::Utf8 && IsSvg(bytes)) return "image/svg+xml";
   return std::nullopt;

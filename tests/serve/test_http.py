@@ -8,6 +8,7 @@ import http.client
 import io
 import json
 import os
+import struct
 import subprocess
 import time
 import zipfile
@@ -330,6 +331,36 @@ def test_images_are_served_as_what_their_bytes_begin_as(server):
     image = server.get(f"/api/image?c={BUNDLE}&e={logo}")
     assert (image.status, image.headers["Content-Type"], image.body) == (200, "image/png", c.png(3, 2))
     assert server.get(f"/api/entry?c={BUNDLE}&e={index_of(server, BUNDLE, 'data/table.bin')}").json()["preview"] == "hex"
+
+
+def bmp(width: int, height: int) -> bytes:
+    """A 24-bit BMP file of that size, its rows padded to 4 bytes."""
+    row = (b"\x1e\x1e\xc8" * width).ljust(-(-width * 3 // 4) * 4, b"\0")
+    pixels = row * height
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + len(info) + len(pixels), 0, 0, 14 + len(info)) + info + pixels
+
+
+# (first bytes, preview, image type): what an entry is previewed as comes
+# from how its bytes begin, and two letters do not make an image.
+SNIFFED = [
+    (bmp(2, 3), "image", "image/bmp"),
+    (b"BMX tricks: a text of more than twenty-six bytes\n", "text", None),
+    (b"BM" + bytes(range(1, 40)), "hex", None),
+    (b"GIF89a" + bytes(20), "image", "image/gif"),
+    (b"RIFF\0\0\0\0WEBPVP8 ", "image", "image/webp"),
+]
+
+
+def test_an_entrys_preview_follows_how_its_bytes_begin(serve):
+    server = serve({"sniffed.bndl": w.make_bundle([(f"e{n}", data) for n, (data, _, _) in enumerate(SNIFFED)])})
+    for n, (data, preview, image) in enumerate(SNIFFED):
+        facts = server.get(f"/api/entry?c=0&e={n}").json()
+        assert (facts["preview"], facts.get("image")) == (preview, image), data[:16]
+        answer = server.get(f"/api/image?c=0&e={n}")
+        assert (answer.status, answer.headers["Content-Type"]) == ((200, image) if image else (415, "text/plain; charset=utf-8")), data[:16]
+    # An image is served as its bytes are.
+    assert server.get("/api/image?c=0&e=0").body == bmp(2, 3)
 
 
 def expected_lanes(data: bytes, bits: int, channels: int, points: int) -> list[list[float]]:
