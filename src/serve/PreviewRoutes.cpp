@@ -75,7 +75,10 @@ Reply WaveformReply(ServedContainers& containers, const RequestTarget& target) {
   if (!entry.Sound) throw RequestRefused(415, "the entry is no sound");
   Waveform waveform(*entry.Sound, static_cast<std::size_t>(std::min<std::uint64_t>(target.Number("points", 1000), 65536)));
   std::uint64_t position = 0;
-  served.Opened().ReadInPieces(entry, [&](std::span<const char> piece) {
+  // A damaged sound's waveform says so, and how many frames it was drawn
+  // from: none at all where extraction writes nothing of it, which is no
+  // silence.
+  const std::vector<Problem> problems = served.Opened().ReadInPieces(entry, [&](std::span<const char> piece) {
     const std::uint64_t skip = position < WaveHeaderBytes ? std::min<std::uint64_t>(WaveHeaderBytes - position, piece.size()) : 0;
     waveform.Take(piece.subspan(static_cast<std::size_t>(skip)));
     position += piece.size();
@@ -90,7 +93,11 @@ Reply WaveformReply(ServedContainers& containers, const RequestTarget& target) {
     lanes.push_back(std::move(lane));
     peaks.push_back(waveform.Peak(channel));
   }
-  return JsonReply(JsonText({{"points", waveform.Points()}, {"peaks", peaks}, {"lanes", lanes}}));
+  return JsonReply(JsonText({{"points", waveform.Points()},
+                             {"frames", waveform.FramesTaken()},
+                             {"peaks", peaks},
+                             {"lanes", lanes},
+                             {"problems", ProblemsJson(problems)}}));
 }
 
 } // namespace dft

@@ -28,6 +28,9 @@ public:
   double Low(std::size_t channel, std::size_t point) const;
   double High(std::size_t channel, std::size_t point) const;
   double Peak(std::size_t channel) const;
+  // The frames taken so far: fewer than the header tells where the sound's
+  // bytes are not all there.
+  std::uint64_t FramesTaken() const { return frame_; }
 
 private:
   void TakeFrame(const unsigned char* frame);

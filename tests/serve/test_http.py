@@ -403,6 +403,22 @@ def test_waveforms_of_each_sample_width_and_channel_count(server):
         assert sound.body == w.wave_header(c.sound(bits, channels, frames).format, len(data))
 
 
+def test_a_damaged_sounds_waveform_says_so_and_is_no_silence(serve):
+    whole = c.bank()
+    # The last sound cut short by the end of the file: extraction writes
+    # nothing of it.
+    server = serve({"whole.dat": whole, "cut.dat": whole[:-3000]})
+    last = len(c.SOUND_FORMATS) - 1
+    bits, channels, frames = c.SOUND_FORMATS[last]
+    # (container, frames read, problem codes)
+    cases = [(0, frames, []), (1, 0, ["cut-short"])]
+    for container, read, codes in cases:
+        wave = server.get(f"/api/waveform?c={container}&e={last}&points=50").json()
+        assert wave["frames"] == read, container
+        assert [p["code"] for p in wave["problems"] if p["level"] == "damaged"] == codes, container
+        assert (max(wave["peaks"]) > 0) == (read > 0), container
+
+
 def test_a_waveform_is_refused_for_sounds_it_cannot_read(serve):
     odd = [w.SoundFormat(format_tag=2, channels=1, sample_rate=8000, byte_rate=4000, block_align=1, bits_per_sample=4),
            w.SoundFormat(format_tag=1, channels=1, sample_rate=8000, byte_rate=12000, block_align=2, bits_per_sample=12),

@@ -490,7 +490,9 @@ async function showSound(body, query, facts) {
     return;
   }
   const peaks = wave.peaks.map((peak) => (peak > 0 ? `${(20 * Math.log10(peak)).toFixed(1)} dBFS` : "silent"));
-  about.textContent += `; peak ${peaks.join(", ")}`;
+  about.textContent += wave.frames === 0 ? "; no samples read" : `; peak ${peaks.join(", ")}`;
+  const damaged = wave.problems.filter((problem) => problem.level === "damaged");
+  if (damaged.length) about.textContent += `; damaged: ${damaged.map((problem) => problem.message).join("; ")}`;
   drawWaveform(canvas, wave);
 }
 
