@@ -8,6 +8,10 @@ namespace dft {
 
 namespace {
 
+// The most bytes of a request's body the server takes: it answers GET and
+// HEAD only, whose requests carry none.
+constexpr std::size_t BodyLimit = 4096;
+
 // The headers every answer carries, the server's own error pages too.
 httplib::Headers SafetyHeaders() {
   return {{"X-Content-Type-Options", "nosniff"}, {"Content-Security-Policy", EntryPolicy},
@@ -82,6 +86,10 @@ void Serve(const ServeSettings& settings, const std::function<void(const std::st
   ServedContainers containers(settings.Containers, settings.Format);
   httplib::Server server;
   server.set_default_headers(SafetyHeaders());
+  // No route takes a body: the library would read one of any size into
+  // memory before a route could refuse the request, another site's page's
+  // too. One announced larger than this is answered 413, its bytes passed over unkept.
+  server.set_payload_max_length(BodyLimit);
   // The library's own options would let another process listen at the same
   // port (SO_REUSEPORT) and take requests meant for this one; only the
   // port's reuse right after a server ended is wanted.

@@ -179,6 +179,21 @@ def test_only_get_and_head_are_taken(server):
     assert (head.status, head.body, head.headers["Content-Length"]) == (200, b"", str(len(c.README)))
 
 
+# A body, which no route takes, is refused as too large instead of read
+# into memory, from any page that sends it: a method each.
+BODY_METHODS = ["POST", "PUT", "DELETE", "PATCH"]
+
+
+@pytest.mark.parametrize("method", BODY_METHODS)
+def test_a_request_body_is_refused_unread(server, method):
+    body = b"x" * (1 << 20)
+    here = f"{server.host}:{server.port}".encode()
+    answer = server.raw(b"%s /api/containers HTTP/1.1\r\nHost: %s\r\nOrigin: http://evil.example\r\nConnection: close\r\n"
+                        b"Content-Length: %d\r\n\r\n%s" % (method.encode(), here, len(body), body))
+    assert answer.split(b"\r\n")[0].split(b" ")[1] == b"413", answer[:200]
+    assert b"X-Content-Type-Options: nosniff" in answer
+
+
 def test_requests_from_elsewhere_are_refused(server):
     here = f"{server.host}:{server.port}"
     taken = [
