@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -114,6 +115,73 @@ TEST(ChunkJobs, SmallChunksAreHeldBeyondTheLimitAfterLargeOnes) {
     if (!c.Before.empty()) {
       EXPECT_EQ(HoldAndGiveBack(jobs, c.Before.back()), 0u) << "after " << c.What;
     }
+  }
+}
+
+// What the held chunks taken beyond the limit take in memory: their data
+// and output buffers.
+std::size_t HeldBeyondTheLimit(const std::deque<std::unique_ptr<ChunkJob>>& held) {
+  std::size_t bytes = 0;
+  for (const auto& job : held) {
+    if (job->BeyondLimit) bytes += job->Read.Header.PaddedSize() + job->Output.Capacity();
+  }
+  return bytes;
+}
+
+TEST(ChunkJobs, ChunksHeldBeyondTheLimitTakeNoMoreThanSmallChunksCap) {
+  // Read ahead as the reader and the writer do: the next chunk is taken
+  // while it may be held, else the oldest is given back. Whatever buffers
+  // the jobs kept from the chunks before, the chunks held beyond the limit
+  // take no more than SmallChunksCap with their buffers at any time.
+  const struct {
+    const char* What;
+    std::vector<ChunkHeader> Chunks;
+  } cases[] = {
+      {"tiny compressed chunks after large ones",
+       [] {
+         auto chunks = Repeated(4, Compressed(4 * KiB, 900 * KiB));
+         const auto tiny = Repeated(200, Compressed(1 * KiB, 2 * KiB));
+         chunks.insert(chunks.end(), tiny.begin(), tiny.end());
+         return chunks;
+       }()},
+      {"tiny raw chunks after large ones",
+       [] {
+         auto chunks = Repeated(4, Compressed(4 * KiB, 900 * KiB));
+         const auto tiny = Repeated(200, Compressed(1 * KiB, 1 * KiB));
+         chunks.insert(chunks.end(), tiny.begin(), tiny.end());
+         return chunks;
+       }()},
+      {"large and tiny chunks alternating",
+       [] {
+         std::vector<ChunkHeader> chunks;
+         for (int i = 0; i < 6; ++i) {
+           const auto large = Repeated(4, Compressed(4 * KiB, 700 * KiB));
+           const auto tiny = Repeated(40, Compressed(1 * KiB, 2 * KiB));
+           chunks.insert(chunks.end(), large.begin(), large.end());
+           chunks.insert(chunks.end(), tiny.begin(), tiny.end());
+         }
+         return chunks;
+       }()},
+  };
+  for (const auto& c : cases) {
+    WorkerPool workers(1);
+    ChunkJobs jobs(workers);
+    std::deque<std::unique_ptr<ChunkJob>> held;
+    std::size_t most = 0;
+    for (const auto& chunk : c.Chunks) {
+      while (!held.empty() && (!jobs.HasRoom() || !jobs.MayHold(chunk))) {
+        jobs.Give(std::move(held.front()));
+        held.pop_front();
+      }
+      auto job = jobs.Take(chunk);
+      job->Input().Reserve(chunk.PaddedSize());
+      job->Output.Reserve(static_cast<std::size_t>(chunk.UnpackedSize));
+      held.push_back(std::move(job));
+      most = std::max(most, HeldBeyondTheLimit(held));
+    }
+    EXPECT_LE(most, ChunkJobs::SmallChunksCap) << c.What;
+    for (auto& job : held)
+      jobs.Give(std::move(job));
   }
 }
 

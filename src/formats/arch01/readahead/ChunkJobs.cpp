@@ -7,12 +7,13 @@
 namespace {
 
 // What a job whose output buffer holds capacity bytes takes in memory for a
-// chunk: its data, and for a compressed chunk that buffer, or the room the
+// chunk: its data and that buffer, for a compressed chunk the room the
 // inflation is offered first where that is more: the declared yield, where
-// the data can yield that much.
+// the data can yield that much. A raw chunk leaves the buffer unused, but
+// its job holds it all the same.
 std::size_t SizeOf(const ChunkHeader& chunk, std::size_t capacity) {
   const std::size_t data = chunk.PaddedSize();
-  if (chunk.IsRaw()) return data;
+  if (chunk.IsRaw()) return data + capacity;
   return data + std::max(capacity, InflateFirstRoom(data, static_cast<std::uint32_t>(chunk.UnpackedSize)));
 }
 
@@ -57,10 +58,12 @@ std::unique_ptr<ChunkJob> ChunkJobs::Take(const ChunkHeader& chunk) {
   job->BeyondLimit = held_ >= limit_;
   if (job->BeyondLimit) ++heldBeyond_;
   job->Read.Header = chunk;
-  // Counted at what the chunk needs: within the limit a job may keep larger
-  // buffers from a larger chunk, and beyond it JobFor keeps the buffers
-  // within the count.
-  job->HeldSize = SizeOf(chunk, 0);
+  // Within the limit counted at what the chunk needs: a job there may keep
+  // larger buffers from a larger chunk. Beyond it counted with the buffers
+  // it has, as JobFor judged it: the chunks held after it are judged with
+  // them, so that those held beyond the limit take no more than
+  // SmallChunksCap with their buffers.
+  job->HeldSize = SizeOf(chunk, job->BeyondLimit ? job->Output.Capacity() : 0);
   ++held_;
   heldData_ += chunk.PaddedSize();
   heldSize_ += job->HeldSize;
