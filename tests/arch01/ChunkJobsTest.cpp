@@ -10,8 +10,8 @@
 // The jobs of the chunks read ahead keep their buffers for the next chunks,
 // as reading in turn keeps its own, so that a run of chunks does not
 // allocate and release a buffer for each; and what the jobs kept take stays
-// within the bound: the buffers of as many jobs as the limit, or, beyond it,
-// those of small chunks.
+// within the bound with the buffers of the jobs held: those of as many jobs
+// as the limit, and those of small chunks.
 
 namespace {
 
@@ -185,30 +185,58 @@ TEST(ChunkJobs, ChunksHeldBeyondTheLimitTakeNoMoreThanSmallChunksCap) {
   }
 }
 
-TEST(ChunkJobs, WhatTheJobsKeepStaysWithinTheBound) {
+// Holds the chunks as HoldAndGiveBack does, gives back the first half and
+// returns what the buffers of the jobs still held and those kept take, then
+// gives back the rest.
+std::size_t BuffersHalfwayBack(ChunkJobs& jobs, const std::vector<ChunkHeader>& chunks) {
+  std::vector<std::unique_ptr<ChunkJob>> held;
+  for (const auto& chunk : chunks) {
+    if (!jobs.HasRoom() || !jobs.MayHold(chunk)) break;
+    auto job = jobs.Take(chunk);
+    job->Input().Reserve(chunk.PaddedSize());
+    job->Output.Reserve(static_cast<std::size_t>(chunk.UnpackedSize));
+    held.push_back(std::move(job));
+  }
+  const std::size_t half = held.size() / 2;
+  for (std::size_t i = 0; i < half; ++i)
+    jobs.Give(std::move(held[i]));
+  std::size_t buffers = jobs.KeptBytes();
+  for (std::size_t i = half; i < held.size(); ++i) {
+    buffers += held[i]->InputCapacity() + held[i]->Output.Capacity();
+    jobs.Give(std::move(held[i]));
+  }
+  return buffers;
+}
+
+TEST(ChunkJobs, WhatTheJobsHoldAndKeepStaysWithinTheBound) {
   // The limit is the workers, the writer and three more. Whatever the
-  // rounds held before, the jobs kept take no more than the limit's jobs,
-  // each with buffers as large as the largest held, or than SmallChunksCap;
-  // the input buffer of a chunk larger than HeldDataCap is not kept.
+  // rounds held before, the buffers of the jobs held and kept take no more
+  // than the limit's jobs, each with buffers for the largest data and the
+  // largest yield held, and SmallChunksCap, while chunks are held and once
+  // all are given back; the input buffer of a chunk larger than HeldDataCap
+  // is not kept.
   for (const unsigned threads : {1u, 3u}) {
     WorkerPool workers(threads);
     ChunkJobs jobs(workers);
     const std::size_t limit = workers.Threads() + 3;
-    std::size_t largest = 0; // the buffers of one job
+    std::size_t largestData = 0, largestYield = 0;
     const std::vector<std::vector<ChunkHeader>> rounds = {
         Repeated(32, Compressed(1 * KiB, 2 * KiB)),    Repeated(8, Compressed(600 * KiB, 1024 * KiB)),
         Repeated(32, Compressed(2 * KiB, 5 * KiB)),    {Compressed(3 << 20, 8 << 20)},
         Repeated(6, Compressed(200 * KiB, 512 * KiB)), Repeated(32, Compressed(8 * KiB, 30 * KiB)),
         Repeated(32, Compressed(1 * KiB, 1 * KiB)),    Repeated(8, Compressed(50 * KiB, 128 * KiB)),
+        Repeated(8, Compressed(1 << 20, 1 << 20)),     Repeated(8, Compressed(4 * KiB, 1 << 20)),
     };
     for (std::size_t round = 0; round < rounds.size(); ++round) {
-      HoldAndGiveBack(jobs, rounds[round]);
       for (const auto& chunk : rounds[round]) {
         // A job keeps an input buffer of at most HeldDataCap.
-        const std::size_t input = std::min<std::size_t>(chunk.PaddedSize(), ChunkJobs::HeldDataCap);
-        largest = std::max(largest, input + static_cast<std::size_t>(chunk.UnpackedSize));
+        largestData = std::max<std::size_t>(largestData, std::min<std::size_t>(chunk.PaddedSize(), ChunkJobs::HeldDataCap));
+        largestYield = std::max(largestYield, static_cast<std::size_t>(chunk.UnpackedSize));
       }
-      EXPECT_LE(jobs.KeptBytes(), std::max(limit * largest, ChunkJobs::SmallChunksCap)) << threads << ", round " << round;
+      const std::size_t bound = limit * (largestData + largestYield) + ChunkJobs::SmallChunksCap;
+      EXPECT_LE(BuffersHalfwayBack(jobs, rounds[round]), bound) << threads << ", round " << round << ", half held";
+      HoldAndGiveBack(jobs, rounds[round]);
+      EXPECT_LE(jobs.KeptBytes(), bound) << threads << ", round " << round;
     }
   }
 }

@@ -25,12 +25,12 @@ public:
 
   // Filled before the job is handed to the workers: the header when the job
   // is taken for the chunk, the rest by the reader.
-  ChunkYield Read;          // Index, Offset and Header; Produced and Damaged come with the content
-  std::span<char> Data;     // the chunk's padded data, in Input()
-  bool Submitted = false;   // handed to the workers and not withdrawn since
-  std::size_t HeldSize = 0; // what it was counted to take in memory when it was taken
-  bool BeyondLimit = false; // taken while the limit's chunks were held
-  bool KeptSmall = false;   // kept, while not held, among the small chunks' jobs
+  ChunkYield Read;             // Index, Offset and Header; Produced and Damaged come with the content
+  std::span<char> Data;        // the chunk's padded data, in Input()
+  bool Submitted = false;      // handed to the workers and not withdrawn since
+  std::size_t HeldSize = 0;    // what it was counted to take in memory when it was taken
+  bool BeyondLimit = false;    // taken while the limit's chunks were held
+  std::size_t HeldBuffers = 0; // what its buffers were counted to take once grown for the chunk
 
   // The buffer to read the chunk's data into, kept for the next chunk as
   // Output is, unless it is released: as large as the largest data it held

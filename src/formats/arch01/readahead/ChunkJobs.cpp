@@ -20,13 +20,18 @@ std::size_t SizeOf(const ChunkHeader& chunk, std::size_t capacity) {
 // What a job's buffers take.
 std::size_t BuffersOf(const ChunkJob& job) { return job.InputCapacity() + job.Output.Capacity(); }
 
-// Whether the job's buffers hold the chunk's data and the room its inflation
-// is offered first, without growing.
-bool Fits(const ChunkJob& job, const ChunkHeader& chunk) {
+// What the job's buffers take once grown for the chunk: reading its data and
+// inflating it grow them to hold the data and the room the inflation is
+// offered first.
+std::size_t GrownFor(const ChunkJob& job, const ChunkHeader& chunk) {
   const std::size_t data = chunk.PaddedSize();
   const std::size_t yield = chunk.IsRaw() ? 0 : InflateFirstRoom(data, static_cast<std::uint32_t>(chunk.UnpackedSize));
-  return job.InputCapacity() >= data && job.Output.Capacity() >= yield;
+  return std::max(job.InputCapacity(), data) + std::max(job.Output.Capacity(), yield);
 }
+
+// Whether the job's buffers hold the chunk's data and the room its inflation
+// is offered first, without growing.
+bool Fits(const ChunkJob& job, const ChunkHeader& chunk) { return GrownFor(job, chunk) == BuffersOf(job); }
 
 } // namespace
 
@@ -49,14 +54,8 @@ std::unique_ptr<ChunkJob> ChunkJobs::Take(const ChunkHeader& chunk) {
     job = std::move(spare_[static_cast<std::size_t>(spare - spare_.begin())]);
     spare_.erase(spare);
     spareBytes_ -= BuffersOf(*job);
-    if (job->KeptSmall) {
-      smallSpareBytes_ -= BuffersOf(*job);
-    } else {
-      --slotSpares_;
-    }
   }
   job->BeyondLimit = held_ >= limit_;
-  if (job->BeyondLimit) ++heldBeyond_;
   job->Read.Header = chunk;
   // Within the limit counted at what the chunk needs: a job there may keep
   // larger buffers from a larger chunk. Beyond it counted with the buffers
@@ -64,9 +63,13 @@ std::unique_ptr<ChunkJob> ChunkJobs::Take(const ChunkHeader& chunk) {
   // them, so that those held beyond the limit take no more than
   // SmallChunksCap with their buffers.
   job->HeldSize = SizeOf(chunk, job->BeyondLimit ? job->Output.Capacity() : 0);
+  job->HeldBuffers = GrownFor(*job, chunk);
   ++held_;
   heldData_ += chunk.PaddedSize();
   heldSize_ += job->HeldSize;
+  heldBuffers_ += job->HeldBuffers;
+  largestData_ = std::max<std::size_t>(largestData_, std::min<std::size_t>(chunk.PaddedSize(), HeldDataCap));
+  if (!chunk.IsRaw()) largestYield_ = std::max(largestYield_, static_cast<std::size_t>(chunk.UnpackedSize));
   return job;
 }
 
@@ -105,46 +108,29 @@ void ChunkJobs::Start(ChunkJob& job) {
   job.Submitted = true;
 }
 
+std::size_t ChunkJobs::BuffersCap() const { return limit_ * (largestData_ + largestYield_) + SmallChunksCap; }
+
 void ChunkJobs::Give(std::unique_ptr<ChunkJob> job) {
   job->Clear(workers_);
   --held_;
-  if (job->BeyondLimit) --heldBeyond_;
   heldData_ -= job->Read.Header.PaddedSize();
   heldSize_ -= job->HeldSize;
+  heldBuffers_ -= job->HeldBuffers;
   if (job->InputCapacity() > HeldDataCap) job->ReleaseInput();
-  // As many jobs as the limit keep their buffers, whatever their size, the
-  // jobs held within the limit counted among them; beyond them, only the
-  // jobs of small chunks, within SmallChunksCap, so that no more than the
-  // limit's jobs keep an output buffer as large as the largest yield. The
-  // jobs held beyond the limit are those of small chunks, and take no place
-  // of the limit's; and where the limit's places are taken, a job larger
-  // than the smallest kept in one takes its place, which then counts among
-  // the small chunks' or goes: the large buffers stay for the large chunks.
+  // Kept while the buffers of the jobs held and kept stay within
+  // BuffersCap; where they would not, the smallest kept jobs make room for a
+  // larger one, so that the large buffers stay for the large chunks and the
+  // small chunks' jobs, cheap to make again, go first.
   const std::size_t buffers = BuffersOf(*job);
-  job->KeptSmall = held_ - heldBeyond_ + slotSpares_ >= limit_;
-  if (job->KeptSmall && slotSpares_ > 0) {
-    const auto smallest = std::min_element(spare_.begin(), spare_.end(), [](const auto& a, const auto& b) {
-      return a->KeptSmall != b->KeptSmall ? !a->KeptSmall : BuffersOf(*a) < BuffersOf(*b);
-    });
-    if (BuffersOf(**smallest) < buffers) {
-      job->KeptSmall = false;
-      const std::size_t displaced = BuffersOf(**smallest);
-      if (smallSpareBytes_ + displaced <= SmallChunksCap) {
-        (*smallest)->KeptSmall = true;
-        smallSpareBytes_ += displaced;
-      } else {
-        spareBytes_ -= displaced;
-        spare_.erase(smallest);
-      }
-      --slotSpares_;
-    }
+  const auto fits = [&] { return heldBuffers_ + spareBytes_ + buffers <= BuffersCap(); };
+  while (!fits() && !spare_.empty()) {
+    const auto smallest = std::min_element(spare_.begin(), spare_.end(),
+                                           [](const auto& a, const auto& b) { return BuffersOf(*a) < BuffersOf(*b); });
+    if (BuffersOf(**smallest) >= buffers) break;
+    spareBytes_ -= BuffersOf(**smallest);
+    spare_.erase(smallest);
   }
-  if (job->KeptSmall && smallSpareBytes_ + buffers > SmallChunksCap) return;
-  if (job->KeptSmall) {
-    smallSpareBytes_ += buffers;
-  } else {
-    ++slotSpares_;
-  }
+  if (!fits()) return;
   spareBytes_ += buffers;
   spare_.push_back(std::move(job));
 }

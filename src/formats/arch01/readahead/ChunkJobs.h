@@ -29,11 +29,13 @@
 // or a new one. Memory thus holds the yields of the number of threads and
 // two more chunks and a few MiB.
 //
-// Kept are the jobs up to that limit, held or not, those held beyond it not
-// counted, and beyond it as many as keep the buffers of the jobs not held
-// within SmallChunksCap: those of small chunks. Where the limit's places are
-// taken, a job given back that is larger than the smallest kept in one takes
-// its place. A job keeps its input buffer up to HeldDataCap; a larger one
+// Kept are the jobs given back as long as the buffers of the jobs held and
+// kept take no more than BuffersCap: those of the limit's jobs, each with
+// buffers for the largest data (up to HeldDataCap) and the largest yield of
+// the chunks taken, since a job keeps the one and the other from whichever
+// chunks it held, and SmallChunksCap. Where a job given back would take them past it, the
+// smallest kept jobs go to make room for it, or it goes when none is
+// smaller. A job keeps its input buffer up to HeldDataCap; a larger one
 // (only the first chunk held may be larger) goes. A chunk is given the kept
 // job whose buffers fit it with the least to spare, or when none fits the
 // largest, so that where small and large chunks alternate, the large ones
@@ -51,6 +53,9 @@ public:
   WorkerPool& Workers() { return workers_; }
   // What the buffers of the jobs kept for the next chunks take.
   std::size_t KeptBytes() const { return spareBytes_; }
+  // What the buffers of the jobs held and kept may take at most, given the
+  // chunks taken so far.
+  std::size_t BuffersCap() const;
 
   // Whether one more chunk may be held, whatever its size.
   bool HasRoom() const { return held_ < limit_ || (held_ < MostChunks && heldSize_ < SmallChunksCap); }
@@ -79,10 +84,10 @@ private:
   const std::size_t limit_;
   std::size_t held_ = 0;
   std::size_t heldData_ = 0;
-  std::size_t heldSize_ = 0;        // data and declared yields
-  std::size_t heldBeyond_ = 0;      // the jobs held taken beyond the limit
-  std::size_t spareBytes_ = 0;      // the buffers of the spare jobs
-  std::size_t slotSpares_ = 0;      // the spare jobs kept within the limit
-  std::size_t smallSpareBytes_ = 0; // the buffers of the others
+  std::size_t heldSize_ = 0;     // data and declared yields
+  std::size_t heldBuffers_ = 0;  // the buffers of the jobs held, as grown for their chunks
+  std::size_t largestData_ = 0;  // of the chunks taken, up to HeldDataCap
+  std::size_t largestYield_ = 0; // declared, of the compressed chunks taken
+  std::size_t spareBytes_ = 0;   // the buffers of the spare jobs
   std::vector<std::unique_ptr<ChunkJob>> spare_;
 };
