@@ -75,6 +75,50 @@ TEST(ChunkJobs, JobsKeepTheirBuffersForTheNextChunks) {
   }
 }
 
+// The chunks taken in order as the reader takes them, each given back, the
+// oldest first, once the next may not be held, as the writer hands them over.
+// Returns how many of the jobs taken for chunks of at least large bytes of
+// yield had to grow a buffer.
+std::size_t SlideThrough(ChunkJobs& jobs, const std::vector<ChunkHeader>& chunks, std::size_t large) {
+  std::deque<std::unique_ptr<ChunkJob>> held;
+  std::size_t grown = 0;
+  for (const auto& chunk : chunks) {
+    while (!held.empty() && (!jobs.HasRoom() || !jobs.MayHold(chunk))) {
+      jobs.Give(std::move(held.front()));
+      held.pop_front();
+    }
+    auto job = jobs.Take(chunk);
+    const std::size_t yield = static_cast<std::size_t>(chunk.UnpackedSize);
+    if (yield >= large && (job->InputCapacity() < chunk.PaddedSize() || job->Output.Capacity() < yield)) ++grown;
+    job->Input().Reserve(chunk.PaddedSize());
+    job->Output.Reserve(yield);
+    held.push_back(std::move(job));
+  }
+  for (auto& job : held)
+    jobs.Give(std::move(job));
+  return grown;
+}
+
+TEST(ChunkJobs, LargeChunksAmongSmallOnesFindTheLargeBuffersKept) {
+  // Files of one large chunk or a few, and runs of small files between
+  // them, read through as the reader and the writer go: once the jobs have
+  // seen the sizes, the large chunks find the large buffers kept, however
+  // the small chunks were held beyond the limit among them.
+  std::vector<ChunkHeader> mixed;
+  for (std::size_t file = 0; file < 12; ++file) {
+    for (std::size_t chunk = 0; chunk <= file % 3; ++chunk)
+      mixed.push_back(Compressed((300 + 40 * (file % 4)) * KiB, 1024 * KiB));
+    for (std::size_t small = 0; small < 6 + 5 * (file % 3); ++small)
+      mixed.push_back(Compressed((2 + small % 5) * KiB, (6 + 3 * (small % 7)) * KiB));
+  }
+  for (const unsigned threads : {1u, 3u}) {
+    WorkerPool workers(threads);
+    ChunkJobs jobs(workers);
+    SlideThrough(jobs, mixed, 512 * KiB);
+    EXPECT_EQ(SlideThrough(jobs, mixed, 512 * KiB), 0u) << threads << " threads";
+  }
+}
+
 // How many of the chunks may be held at once, taken in order.
 std::size_t HeldAtOnce(ChunkJobs& jobs, const std::vector<ChunkHeader>& chunks) {
   std::vector<std::unique_ptr<ChunkJob>> held;
