@@ -22,6 +22,17 @@ ChunkHeader Compressed(std::size_t data, std::size_t yield) {
   return {.PackedSize = static_cast<std::int32_t>(data), .UnpackedSize = static_cast<std::int32_t>(yield)};
 }
 
+// A job taken for the chunk, its buffers grown as reading and inflating the
+// chunk would grow them; grew tells whether it had to grow one.
+std::unique_ptr<ChunkJob> TakeGrown(ChunkJobs& jobs, const ChunkHeader& chunk, bool& grew) {
+  auto job = jobs.Take(chunk);
+  const std::size_t yield = static_cast<std::size_t>(chunk.UnpackedSize);
+  grew = job->InputCapacity() < chunk.PaddedSize() || job->Output.Capacity() < yield;
+  job->Input().Reserve(chunk.PaddedSize());
+  job->Output.Reserve(yield);
+  return job;
+}
+
 // One round of reading ahead: the chunks are taken in order while they may
 // be held, their buffers grown as reading and inflating them would grow
 // them, then all are given back. Returns how many of the jobs taken had to
@@ -31,12 +42,9 @@ std::size_t HoldAndGiveBack(ChunkJobs& jobs, const std::vector<ChunkHeader>& chu
   std::size_t grown = 0;
   for (const auto& chunk : chunks) {
     if (!jobs.HasRoom() || !jobs.MayHold(chunk)) break;
-    auto job = jobs.Take(chunk);
-    const std::size_t yield = static_cast<std::size_t>(chunk.UnpackedSize);
-    if (job->InputCapacity() < chunk.PaddedSize() || job->Output.Capacity() < yield) ++grown;
-    job->Input().Reserve(chunk.PaddedSize());
-    job->Output.Reserve(yield);
-    held.push_back(std::move(job));
+    bool grew = false;
+    held.push_back(TakeGrown(jobs, chunk, grew));
+    if (grew) ++grown;
   }
   for (auto& job : held)
     jobs.Give(std::move(job));
@@ -87,12 +95,9 @@ std::size_t SlideThrough(ChunkJobs& jobs, const std::vector<ChunkHeader>& chunks
       jobs.Give(std::move(held.front()));
       held.pop_front();
     }
-    auto job = jobs.Take(chunk);
-    const std::size_t yield = static_cast<std::size_t>(chunk.UnpackedSize);
-    if (yield >= large && (job->InputCapacity() < chunk.PaddedSize() || job->Output.Capacity() < yield)) ++grown;
-    job->Input().Reserve(chunk.PaddedSize());
-    job->Output.Reserve(yield);
-    held.push_back(std::move(job));
+    bool grew = false;
+    held.push_back(TakeGrown(jobs, chunk, grew));
+    if (grew && static_cast<std::size_t>(chunk.UnpackedSize) >= large) ++grown;
   }
   for (auto& job : held)
     jobs.Give(std::move(job));
@@ -236,10 +241,8 @@ std::size_t BuffersHalfwayBack(ChunkJobs& jobs, const std::vector<ChunkHeader>& 
   std::vector<std::unique_ptr<ChunkJob>> held;
   for (const auto& chunk : chunks) {
     if (!jobs.HasRoom() || !jobs.MayHold(chunk)) break;
-    auto job = jobs.Take(chunk);
-    job->Input().Reserve(chunk.PaddedSize());
-    job->Output.Reserve(static_cast<std::size_t>(chunk.UnpackedSize));
-    held.push_back(std::move(job));
+    bool grew = false;
+    held.push_back(TakeGrown(jobs, chunk, grew));
   }
   const std::size_t half = held.size() / 2;
   for (std::size_t i = 0; i < half; ++i)
