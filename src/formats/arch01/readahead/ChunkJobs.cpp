@@ -73,9 +73,14 @@ std::unique_ptr<ChunkJob> ChunkJobs::Take(const ChunkHeader& chunk) {
   return job;
 }
 
-std::vector<std::unique_ptr<ChunkJob>>::const_iterator ChunkJobs::SpareFor(const ChunkHeader& chunk) const {
+std::vector<std::unique_ptr<ChunkJob>>::const_iterator ChunkJobs::JobFor(const ChunkHeader& chunk) const {
   auto chosen = spare_.end();
   for (auto spare = spare_.begin(); spare != spare_.end(); ++spare) {
+    // Beyond the limit, a spare job whose buffers would take the small
+    // chunks' share past SmallChunksCap (one kept from a large chunk) stays
+    // for a large chunk: else a small chunk after large ones would find only
+    // large buffers, and no chunk beyond the limit would be held.
+    if (held_ >= limit_ && heldSize_ + SizeOf(chunk, (*spare)->Output.Capacity()) > SmallChunksCap) continue;
     if (chosen == spare_.end()) {
       chosen = spare;
       continue;
@@ -87,17 +92,6 @@ std::vector<std::unique_ptr<ChunkJob>>::const_iterator ChunkJobs::SpareFor(const
     if (fits != chosenFits ? fits : fits == smaller) chosen = spare;
   }
   return chosen;
-}
-
-std::vector<std::unique_ptr<ChunkJob>>::const_iterator ChunkJobs::JobFor(const ChunkHeader& chunk) const {
-  const auto spare = SpareFor(chunk);
-  // Beyond the limit, a spare job whose buffers would take the small chunks'
-  // share past SmallChunksCap (one kept from a large chunk) stays for a large
-  // chunk, and a new job serves: else a small chunk after large ones would
-  // find only large buffers, and no chunk beyond the limit would be held.
-  if (held_ >= limit_ && spare != spare_.end() && heldSize_ + SizeOf(chunk, (*spare)->Output.Capacity()) > SmallChunksCap)
-    return spare_.end();
-  return spare;
 }
 
 void ChunkJobs::Start(ChunkJob& job) {

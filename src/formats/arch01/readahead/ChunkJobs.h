@@ -72,12 +72,10 @@ public:
   void Give(std::unique_ptr<ChunkJob> job);
 
 private:
-  // The spare job that the chunk of the header is given; none when no job
-  // is kept.
-  std::vector<std::unique_ptr<ChunkJob>>::const_iterator SpareFor(const ChunkHeader& chunk) const;
-  // The spare job that Take gives the chunk of the header: SpareFor's, but
-  // beyond the limit only one whose buffers keep the chunks held within
-  // SmallChunksCap; none for a new job.
+  // The spare job that Take gives the chunk of the header, the one whose
+  // buffers fit it with the least to spare, or when none fits the largest;
+  // beyond the limit only among those whose buffers keep the chunks held
+  // within SmallChunksCap; none for a new job.
   std::vector<std::unique_ptr<ChunkJob>>::const_iterator JobFor(const ChunkHeader& chunk) const;
 
   WorkerPool& workers_;
