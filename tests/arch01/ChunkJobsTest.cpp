@@ -222,10 +222,8 @@ TEST(ChunkJobs, ChunksHeldBeyondTheLimitTakeNoMoreThanSmallChunksCap) {
         jobs.Give(std::move(held.front()));
         held.pop_front();
       }
-      auto job = jobs.Take(chunk);
-      job->Input().Reserve(chunk.PaddedSize());
-      job->Output.Reserve(static_cast<std::size_t>(chunk.UnpackedSize));
-      held.push_back(std::move(job));
+      bool grew = false;
+      held.push_back(TakeGrown(jobs, chunk, grew));
       most = std::max(most, HeldBeyondTheLimit(held));
     }
     EXPECT_LE(most, ChunkJobs::SmallChunksCap) << c.What;
