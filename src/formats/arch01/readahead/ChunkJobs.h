@@ -33,9 +33,9 @@
 // kept take no more than BuffersCap: those of the limit's jobs, each with
 // buffers for the largest data (up to HeldDataCap) and the largest yield of
 // the chunks taken, since a job keeps the one and the other from whichever
-// chunks it held, and SmallChunksCap. Where a job given back would take them past it, the
-// smallest kept jobs go to make room for it, or it goes when none is
-// smaller. A job keeps its input buffer up to HeldDataCap; a larger one
+// chunks it held, and SmallChunksCap. Where a job given back would take
+// them past it, the smallest kept jobs go to make room for it, or it goes
+// when none is smaller. A job keeps its input buffer up to HeldDataCap; a larger one
 // (only the first chunk held may be larger) goes. A chunk is given the kept
 // job whose buffers fit it with the least to spare, or when none fits the
 // largest, so that where small and large chunks alternate, the large ones
