@@ -9,7 +9,7 @@ namespace dft {
 namespace {
 
 // One range of the header: "first-last", "first-" or "-suffix".
-struct RangeSpec {
+struct AskedRange {
   std::optional<std::uint64_t> First, Last;
 };
 
@@ -36,24 +36,24 @@ std::optional<std::uint64_t> Digits(std::string_view text, bool& wellFormed) {
 
 // The ranges of a "bytes=" header; none for another unit; an empty list when
 // the header is malformed.
-std::optional<std::vector<RangeSpec>> Specs(std::string_view header) {
+std::optional<std::vector<AskedRange>> AskedRanges(std::string_view header) {
   header = Trimmed(header);
   const std::size_t equals = header.find('=');
-  if (equals == std::string_view::npos) return std::vector<RangeSpec>{};
+  if (equals == std::string_view::npos) return std::vector<AskedRange>{};
   if (Trimmed(header.substr(0, equals)) != "bytes") return std::nullopt;
-  std::vector<RangeSpec> specs;
+  std::vector<AskedRange> asked;
   std::string_view rest = header.substr(equals + 1);
   while (true) {
     const std::size_t comma = rest.find(',');
     const std::string_view one = Trimmed(rest.substr(0, comma));
     const std::size_t dash = one.find('-');
-    if (dash == std::string_view::npos) return std::vector<RangeSpec>{};
+    if (dash == std::string_view::npos) return std::vector<AskedRange>{};
     bool wellFormed = true;
-    const RangeSpec spec{Digits(one.substr(0, dash), wellFormed), Digits(one.substr(dash + 1), wellFormed)};
-    if (!wellFormed || (!spec.First && !spec.Last) || (spec.First && spec.Last && *spec.Last < *spec.First))
-      return std::vector<RangeSpec>{};
-    specs.push_back(spec);
-    if (comma == std::string_view::npos) return specs;
+    const AskedRange range{Digits(one.substr(0, dash), wellFormed), Digits(one.substr(dash + 1), wellFormed)};
+    if (!wellFormed || (!range.First && !range.Last) || (range.First && range.Last && *range.Last < *range.First))
+      return std::vector<AskedRange>{};
+    asked.push_back(range);
+    if (comma == std::string_view::npos) return asked;
     rest = rest.substr(comma + 1);
   }
 }
@@ -61,25 +61,25 @@ std::optional<std::vector<RangeSpec>> Specs(std::string_view header) {
 } // namespace
 
 bool RangeWellFormed(std::string_view header) {
-  const std::optional<std::vector<RangeSpec>> specs = Specs(header);
-  return !specs || !specs->empty();
+  const std::optional<std::vector<AskedRange>> asked = AskedRanges(header);
+  return !asked || !asked->empty();
 }
 
 std::optional<ByteRange> RangeAsked(std::string_view header, std::uint64_t length) {
   if (Trimmed(header).empty()) return std::nullopt;
-  const std::optional<std::vector<RangeSpec>> specs = Specs(header);
-  if (!specs) return std::nullopt;
-  if (specs->empty()) throw RequestRefused(400, "a malformed Range header");
-  if (specs->size() > 1) return std::nullopt;
-  const RangeSpec& spec = specs->front();
-  if (!spec.First) {
-    if (*spec.Last == 0 || length == 0) throw RequestRefused(416, "the range asks for no bytes of the entry");
-    const std::uint64_t count = std::min(*spec.Last, length);
+  const std::optional<std::vector<AskedRange>> asked = AskedRanges(header);
+  if (!asked) return std::nullopt;
+  if (asked->empty()) throw RequestRefused(400, "a malformed Range header");
+  if (asked->size() > 1) return std::nullopt;
+  const AskedRange& range = asked->front();
+  if (!range.First) {
+    if (*range.Last == 0 || length == 0) throw RequestRefused(416, "the range asks for no bytes of the entry");
+    const std::uint64_t count = std::min(*range.Last, length);
     return ByteRange{length - count, count};
   }
-  if (*spec.First >= length) throw RequestRefused(416, "the range begins past the entry's end");
-  const std::uint64_t last = spec.Last ? std::min(*spec.Last, length - 1) : length - 1;
-  return ByteRange{*spec.First, last - *spec.First + 1};
+  if (*range.First >= length) throw RequestRefused(416, "the range begins past the entry's end");
+  const std::uint64_t last = range.Last ? std::min(*range.Last, length - 1) : length - 1;
+  return ByteRange{*range.First, last - *range.First + 1};
 }
 
 } // namespace dft
