@@ -2,14 +2,9 @@
 
 #include <cstring>
 
-#include "inflation/PrefixCode.h"
+#include "inflation/NextSymbol.h"
 
 namespace {
-
-DeflateBits Filled(DeflateBits bits) {
-  bits.Fill();
-  return bits;
-}
 
 template <std::size_t Piece> void CopyInPieces(char* next, const char* from, const char* stop) {
   do {
@@ -71,20 +66,7 @@ bool TakeSymbols(DeflateBits& bits, const LiteralLengthTable& literals, const Di
         ended = symbol.Is(SymbolKind::EndOfBlock);
         break;
       }
-      // As in the walk: when the bits left hold the longest code (always
-      // after a literal), the next code is looked up before the fill.
-      if (bits.Held() >= PrefixCode::MaxLength && bits.WordAhead()) {
-        symbol = literals.Lookup(bits.Window());
-        bits.FillFromWord();
-        continue;
-      }
-      if (bits.WordAhead()) {
-        bits.FillFromWord();
-      } else {
-        bits = Filled(bits);
-        if (bits.Overrun()) break;
-      }
-      symbol = literals.Lookup(bits.Window());
+      if (!StepToNextSymbol(bits, literals, symbol)) break;
     }
   }
   nextByte = next;

@@ -1,17 +1,8 @@
 #include "inflation/BlockBodyWalk.h"
 
-#include "inflation/PrefixCode.h"
+#include "inflation/NextSymbol.h"
 
 namespace {
-
-// bits after a Fill, for where no whole word lies ahead: by value, so that
-// the caller's bits, whose address is never taken, can live in registers.
-// Past the end the bits are zero, and zero bits may decode to literals for
-// ever: the caller tests for an overrun after each such fill.
-DeflateBits Filled(DeflateBits bits) {
-  bits.Fill();
-  return bits;
-}
 
 // Takes symbols, each a literal, a length with its distance, or the end,
 // until one ends the walk: true at the end of the block.
@@ -32,21 +23,7 @@ bool TakeSymbols(DeflateBits& bits, const LiteralLengthTable& literals, const Di
       bits.Drop(symbol.Bits());
       return symbol.Is(SymbolKind::EndOfBlock);
     }
-    // When the bits left hold the longest code (always after a literal,
-    // which leaves at least 41), the next code is looked up before the fill,
-    // which thus stays out of the way of the lookups.
-    if (bits.Held() >= PrefixCode::MaxLength && bits.WordAhead()) {
-      symbol = literals.Lookup(bits.Window());
-      bits.FillFromWord();
-      continue;
-    }
-    if (bits.WordAhead()) {
-      bits.FillFromWord();
-    } else {
-      bits = Filled(bits);
-      if (bits.Overrun()) return false;
-    }
-    symbol = literals.Lookup(bits.Window());
+    if (!StepToNextSymbol(bits, literals, symbol)) return false;
   }
 }
 
